@@ -1,0 +1,43 @@
+# Provides the target quellor_imgui: Dear ImGui as a static library, either
+# Debian's packaged build or one compiled from QUELLOR_IMGUI_SOURCE_DIR. Each
+# binary that links it gets its own copy, as on the game host.
+# Also provides quellor_imgui_backends (GLFW and OpenGL 3) when available.
+
+if(QUELLOR_IMGUI_SOURCE_DIR)
+    file(GLOB _imgui_sources "${QUELLOR_IMGUI_SOURCE_DIR}/imgui*.cpp")
+    if(NOT _imgui_sources)
+        message(FATAL_ERROR "QUELLOR_IMGUI_SOURCE_DIR holds no imgui*.cpp: ${QUELLOR_IMGUI_SOURCE_DIR}")
+    endif()
+    list(FILTER _imgui_sources EXCLUDE REGEX "imgui_demo\\.cpp$")
+    add_library(quellor_imgui STATIC ${_imgui_sources} "${QUELLOR_IMGUI_SOURCE_DIR}/imgui_demo.cpp")
+    target_include_directories(quellor_imgui SYSTEM PUBLIC "${QUELLOR_IMGUI_SOURCE_DIR}")
+
+    # The back ends live in backends/ (recent releases) or examples/ (1.76).
+    find_path(_imgui_backend_dir imgui_impl_glfw.cpp
+              PATHS "${QUELLOR_IMGUI_SOURCE_DIR}/backends" "${QUELLOR_IMGUI_SOURCE_DIR}/examples" NO_DEFAULT_PATH)
+    find_package(glfw3 QUIET)
+    find_package(OpenGL QUIET)
+    if(_imgui_backend_dir AND glfw3_FOUND AND OpenGL_FOUND)
+        add_library(quellor_imgui_backends STATIC "${_imgui_backend_dir}/imgui_impl_glfw.cpp"
+                                                  "${_imgui_backend_dir}/imgui_impl_opengl3.cpp")
+        target_include_directories(quellor_imgui_backends SYSTEM PUBLIC "${_imgui_backend_dir}")
+        target_link_libraries(quellor_imgui_backends PUBLIC quellor_imgui glfw OpenGL::GL ${CMAKE_DL_LIBS})
+    endif()
+else()
+    find_library(IMGUI_LIBRARY NAMES libimgui.a REQUIRED)
+    find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+    find_library(STB_LIBRARY NAMES stb REQUIRED)
+    add_library(quellor_imgui INTERFACE)
+    target_include_directories(quellor_imgui SYSTEM INTERFACE "${IMGUI_INCLUDE_DIR}")
+    target_link_libraries(quellor_imgui INTERFACE "${IMGUI_LIBRARY}" "${STB_LIBRARY}" m)
+
+    find_package(glfw3 QUIET)
+    find_package(OpenGL QUIET)
+    if(glfw3_FOUND AND OpenGL_FOUND)
+        add_library(quellor_imgui_backends INTERFACE)
+        target_include_directories(quellor_imgui_backends SYSTEM INTERFACE "${IMGUI_INCLUDE_DIR}/backends")
+        target_link_libraries(quellor_imgui_backends INTERFACE quellor_imgui glfw OpenGL::GL ${CMAKE_DL_LIBS})
+    endif()
+endif()
+
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

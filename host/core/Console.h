@@ -1,0 +1,98 @@
+#pragma once
+// The host's console: settings variables, commands, key binds and the
+// command-line language ("a; b", "NAME VALUE", the built-in commands).
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Ownership.h"
+#include "Record.h"
+#include "pluginsdk/HostServices.h"
+
+namespace host {
+
+class Console {
+public:
+    struct Variable {
+        std::string name;
+        std::string value;
+        pluginsdk::CVarSettings settings;
+        OwnerId owner = kHostOwner;
+    };
+
+    // What the console needs from the rest of the host.
+    struct Environment {
+        std::function<bool(const std::string& key)> isKnownKey;
+        std::function<bool(const std::string& menu, bool open)> setMenuOpen;  // false: no such menu
+        std::function<void()> settingsChanged;  // a variable value or a bind changed
+    };
+
+    explicit Console(Record& record) : record_(record) {}
+    void SetEnvironment(Environment environment) { environment_ = std::move(environment); }
+
+    // Registering a variable that exists keeps its value: a module that is
+    // loaded again finds its settings as it left them.
+    void RegisterVariable(OwnerId owner, const std::string& module, const std::string& name,
+                          const pluginsdk::CVarSettings& settings);
+    bool HasVariable(const std::string& name) const;
+    const Variable* FindVariable(const std::string& name) const;
+    std::string Value(const std::string& name) const;
+    // Stores the value and then runs the variable's change callbacks.
+    bool SetValue(const std::string& name, const std::string& value, const std::string& byModule = "");
+    void AddValueCallback(OwnerId owner, const std::string& name, std::function<void(const std::string& oldValue)> callback);
+
+    void RegisterCommand(OwnerId owner, const std::string& module, const std::string& name,
+                         pluginsdk::CommandHandler handler, const std::string& description);
+    bool HasCommand(const std::string& name) const;
+
+    // Runs a command line: commands separated by ";", blanks around each trimmed.
+    void Execute(const std::string& line);
+
+    // Binds.
+    const std::map<std::string, std::string>& Binds() const { return binds_; }
+    std::string BindOf(const std::string& key) const;
+    void SetBind(const std::string& key, const std::string& command);
+
+    // Drops the commands and value callbacks of an owner; variables stay.
+    void RemoveOwner(OwnerId owner);
+    int CountOwnedBy(OwnerId owner) const;
+
+    const std::vector<Variable>& Variables() const { return variables_; }
+    const std::vector<std::string>& Log() const { return log_; }
+    void Print(const std::string& line);
+
+private:
+    struct Command {
+        std::string name;
+        std::string description;
+        pluginsdk::CommandHandler handler;
+        OwnerId owner;
+    };
+    struct ValueCallback {
+        std::string variable;
+        std::function<void(const std::string&)> callback;
+        OwnerId owner;
+    };
+
+    void ExecuteOne(const std::string& commandLine);
+    Variable* FindVariableMutable(const std::string& name);
+    void NotifySettingsChanged();
+
+    Record& record_;
+    Environment environment_;
+    std::vector<Variable> variables_;
+    std::vector<Command> commands_;
+    std::vector<ValueCallback> callbacks_;
+    std::map<std::string, std::string> binds_;
+    std::vector<std::string> log_;
+};
+
+// Splits on blanks; used for command arguments.
+std::vector<std::string> SplitWords(const std::string& text);
+std::string Trim(const std::string& text);
+// Letters, digits and underscores only: the form of key and variable names.
+bool IsBareName(const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+// Handlers hooked on game functions. A handler may unhook (itself included)
+// or hook while the function is being dispatched: removed handlers are not
+// called again and are destroyed only once no dispatch is running, and
+// handlers added during a dispatch run from the next one on.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "Ownership.h"
+#include "pluginsdk/HostServices.h"
+
+namespace host {
+
+class EventHooks {
+public:
+    void Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
+              pluginsdk::CallerEventHandler handler);
+    // Removes every handler of owner on the function; returns how many.
+    int Unhook(OwnerId owner, const std::string& functionName);
+    void RemoveOwner(OwnerId owner);
+
+    // Runs every handler hooked on the function, in the order they were hooked.
+    void Dispatch(const std::string& functionName, pluginsdk::ObjectAddress caller, void* params);
+
+    int Count(const std::string& functionName) const;
+    int CountOwnedBy(OwnerId owner) const;
+
+private:
+    struct Entry {
+        OwnerId owner;
+        pluginsdk::GameServices* services;
+        std::string functionName;
+        pluginsdk::CallerEventHandler handler;
+        bool alive;
+    };
+    void CompactIfIdle();
+
+    // A deque keeps entries in place when handlers hook during a dispatch.
+    std::deque<Entry> entries_;
+    int dispatchDepth_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,291 @@
+#include "Host.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <sstream>
+
+#include "PluginInterfaceLookup.h"
+
+namespace host {
+
+namespace {
+
+std::string DescribeException(std::exception_ptr thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
+std::string Seconds(double seconds)
+{
+    std::ostringstream text;
+    text.precision(1);
+    text << std::fixed << seconds << " s";
+    return text.str();
+}
+
+const char* TeamName(int team)
+{
+    return team == 0 ? "blue" : "orange";
+}
+
+// The key-press function's parameter block: the key's name index is the
+// 32-bit integer at byte offset 4.
+struct KeyPressParams {
+    std::int32_t controllerId = 0;
+    std::int32_t keyNameIndex = 0;
+    std::int32_t keyNameNumber = 0;
+    std::uint8_t eventType = 0;  // pressed
+    float amountDepressed = 1.0f;
+    std::uint32_t gamepad = 0;
+    std::uint32_t returnValue = 0;
+};
+static_assert(offsetof(KeyPressParams, keyNameIndex) == 4);
+
+}  // namespace
+
+Host::Host(HostOptions options) : images(options.gameFolder, record), options_(std::move(options))
+{
+    pluginsdk::InstallImageServices(&images);
+    console.SetEnvironment({
+        [this](const std::string& key) { return match.IsKeyName(key); },
+        [this](const std::string& menu, bool open) { return SetMenuOpen(menu, open); },
+        nullptr,
+    });
+}
+
+Host::~Host()
+{
+    UnloadAll();
+    if (pluginsdk::InstalledImageServices() == &images) pluginsdk::InstallImageServices(nullptr);
+}
+
+LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* error)
+{
+    const auto refuse = [&](const std::string& reason) -> LoadedModule* {
+        record.Add(RecordKind::Module, "", "refused " + file.string() + ": " + reason);
+        if (error) *error = reason;
+        return nullptr;
+    };
+
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = dlerror();
+        return refuse(std::string("not a loadable module (") + (reason ? reason : "unknown error") + ")");
+    }
+    const auto alreadyLoaded = std::find_if(modules_.begin(), modules_.end(),
+                                            [&](const auto& module) { return module->handle == handle; });
+    if (alreadyLoaded != modules_.end()) {
+        dlclose(handle);
+        return refuse("already loaded as " + (*alreadyLoaded)->Name());
+    }
+
+    auto module = std::make_unique<LoadedModule>();
+    module->file = file;
+    module->handle = handle;
+    std::string reason;
+    std::optional<ModuleRegistrationInfo> registration = ReadModuleRegistration(handle, reason);
+    if (!registration) {
+        dlclose(handle);
+        return refuse(reason);
+    }
+    module->registration = *registration;
+
+    // The factory answers the address of the module's shared pointer to its
+    // instance; the host keeps a copy of its own.
+    void* instanceAddress = nullptr;
+    try {
+        instanceAddress = module->registration.createFn();
+    } catch (...) {
+        reason = "the factory threw " + DescribeException(std::current_exception());
+    }
+    if (instanceAddress) {
+        module->plugin = *static_cast<std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>*>(instanceAddress);
+    } else if (reason.empty()) {
+        reason = "the factory returned no instance";
+    }
+    if (instanceAddress && !module->plugin) reason = "the factory's instance pointer is empty";
+    if (!module->plugin) {
+        if (instanceAddress) module->registration.destroyFn();
+        dlclose(handle);
+        return refuse(reason);
+    }
+
+    module->id = nextOwner_++;
+    module->session = std::make_shared<ModuleSession>(*this, module->id, module->Name());
+    module->settingsWindow = FindPluginInterface<BakkesMod::Plugin::PluginSettingsWindow>(module->plugin.get());
+    module->pluginWindow = FindPluginInterface<BakkesMod::Plugin::PluginWindow>(module->plugin.get());
+    module->plugin->variableManager = std::make_shared<CVarManagerWrapper>(module->session);
+    module->plugin->gameAccess = std::make_shared<GameWrapper>(module->session);
+
+    record.Add(RecordKind::Module, module->Name(),
+               "loading " + module->Name() + " " + module->registration.versionLabel + " (" +
+                   module->registration.classLabel + ", kind " + std::to_string(module->registration.kindFlags) +
+                   ") from " + file.string());
+    LoadedModule& loaded = *modules_.emplace_back(std::move(module));
+    try {
+        loaded.plugin->onLoad();
+    } catch (...) {
+        reason = "onLoad threw " + DescribeException(std::current_exception());
+        Unload(loaded);
+        modules_.pop_back();
+        return refuse(reason);
+    }
+    record.Add(RecordKind::Module, loaded.Name(), "loaded " + loaded.Name());
+    return &loaded;
+}
+
+void Host::Unload(LoadedModule& module)
+{
+    try {
+        module.plugin->onUnload();
+    } catch (...) {
+        record.Add(RecordKind::Module, module.Name(), "onUnload threw " + DescribeException(std::current_exception()));
+    }
+    // Nothing that holds the instance may run once it is gone.
+    hooks.RemoveOwner(module.id);
+    console.RemoveOwner(module.id);
+    deferred.RemoveOwner(module.id);
+    module.windowOpen = false;
+    module.session->Detach();
+    module.settingsWindow = nullptr;
+    module.pluginWindow = nullptr;
+    module.plugin.reset();
+    module.registration.destroyFn();
+    dlclose(module.handle);
+    module.handle = nullptr;
+    record.Add(RecordKind::Module, module.Name(), "unloaded " + module.Name());
+}
+
+bool Host::UnloadModule(const std::string& name)
+{
+    const auto found = std::find_if(modules_.begin(), modules_.end(),
+                                    [&](const auto& module) { return module->Name() == name; });
+    if (found == modules_.end()) return false;
+    Unload(**found);
+    modules_.erase(found);
+    return true;
+}
+
+void Host::UnloadAll()
+{
+    while (!modules_.empty()) {
+        Unload(*modules_.back());
+        modules_.pop_back();
+    }
+}
+
+LoadedModule* Host::FindModule(const std::string& name)
+{
+    const auto found = std::find_if(modules_.begin(), modules_.end(),
+                                    [&](const auto& module) { return module->Name() == name; });
+    return found == modules_.end() ? nullptr : found->get();
+}
+
+void Host::Tick()
+{
+    clock_ += options_.tickSeconds;
+    if (replay_.playing) {
+        replay_.remaining -= options_.tickSeconds;
+        if (replay_.remaining <= 1e-9) {
+            replay_.playing = false;
+            record.Add(RecordKind::Match, "", "replay played in full (" + Seconds(options_.replaySeconds) + ")");
+        }
+    }
+    deferred.RunQueued();
+}
+
+void Host::ScoreGoal(int team)
+{
+    team = team == 0 ? 0 : 1;
+    match.AddGoal(team);
+    record.Add(RecordKind::Match, "",
+               std::string("goal for ") + TeamName(team) + ", " + std::to_string(match.Score(0)) + " - " +
+                   std::to_string(match.Score(1)));
+    replay_ = {true, options_.replaySeconds, false};
+    record.Add(RecordKind::Event, "", kReplayStartEvent);
+    hooks.Dispatch(kReplayStartEvent, match.CurrentGameState(), nullptr);
+    if (replay_.skipped) {
+        record.Add(RecordKind::Match, "", "replay skipped at once");
+        return;
+    }
+    record.Add(RecordKind::Match, "", "replay playing");
+    while (replay_.playing) Tick();
+}
+
+void Host::EndMatch()
+{
+    record.Add(RecordKind::Match, "",
+               "match ended " + std::to_string(match.Score(0)) + " - " + std::to_string(match.Score(1)));
+    record.Add(RecordKind::Event, "", kMatchEndedEvent);
+    hooks.Dispatch(kMatchEndedEvent, match.CurrentGameState(), nullptr);
+}
+
+bool Host::PressKey(const std::string& keyName, std::string* error)
+{
+    if (!match.IsKeyName(keyName)) {
+        if (error) *error = "Unknown key: " + keyName;
+        return false;
+    }
+    KeyPressParams params;
+    params.keyNameIndex = *match.IndexOfName(keyName);
+    record.Add(RecordKind::Event, "", std::string(kKeyPressEvent) + " (" + keyName + ")");
+    hooks.Dispatch(kKeyPressEvent, Match::kViewportClient, &params);
+    const std::string bound = console.BindOf(keyName);
+    if (!bound.empty()) {
+        record.Add(RecordKind::ConsoleInput, "", bound + "   (bound to " + keyName + ")");
+        console.Execute(bound);
+    }
+    return true;
+}
+
+void Host::TypeCommand(const std::string& line)
+{
+    record.Add(RecordKind::ConsoleInput, "", line);
+    console.Execute(line);
+}
+
+void Host::RunGameCommand(const std::string& module, const std::string& command)
+{
+    record.Add(RecordKind::GameCommand, module, command);
+    if (command != "ReadyUp") return;
+    if (!replay_.playing) {
+        record.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");
+        return;
+    }
+    const double played = options_.replaySeconds - replay_.remaining;
+    replay_.playing = false;
+    replay_.skipped = true;
+    if (played > 1e-9) record.Add(RecordKind::Match, "", "replay skipped after " + Seconds(played));
+}
+
+bool Host::SetMenuOpen(const std::string& menu, bool open)
+{
+    if (menu == kSettingsMenu) {
+        if (settingsMenuOpen_ != open) record.Add(RecordKind::Menu, "", std::string(open ? "opened " : "closed ") + menu);
+        settingsMenuOpen_ = open;
+        return true;
+    }
+    for (const auto& module : modules_) {
+        if (!module->pluginWindow || module->pluginWindow->WindowMenuName() != menu) continue;
+        if (module->windowOpen == open) return true;
+        module->windowOpen = open;
+        record.Add(RecordKind::Menu, module->Name(), std::string(open ? "opened " : "closed ") + menu);
+        if (open)
+            module->pluginWindow->WindowOpened();
+        else
+            module->pluginWindow->WindowClosed();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace host

@@ -1,0 +1,101 @@
+#pragma once
+// The sandbox host: loads modules as the game host does and plays the game
+// around them. One thread; every entry runs to completion before the next.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "DeferredCalls.h"
+#include "EventHooks.h"
+#include "ImageStore.h"
+#include "Match.h"
+#include "ModuleRegistrationReader.h"
+#include "ModuleSession.h"
+#include "Record.h"
+#include "pluginsdk/PluginInterfaces.h"
+
+namespace host {
+
+// The game functions the host runs.
+inline constexpr char kReplayStartEvent[] = "Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay";
+inline constexpr char kMatchEndedEvent[] = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
+inline constexpr char kKeyPressEvent[] = "Function TAGame.GameViewportClient_TA.HandleKeyPress";
+inline constexpr char kSettingsMenu[] = "settings";
+
+struct LoadedModule {
+    OwnerId id = 0;
+    std::filesystem::path file;
+    void* handle = nullptr;
+    ModuleRegistrationInfo registration;
+    std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin;  // the host's copy
+    BakkesMod::Plugin::PluginSettingsWindow* settingsWindow = nullptr;
+    BakkesMod::Plugin::PluginWindow* pluginWindow = nullptr;
+    std::shared_ptr<ModuleSession> session;
+    bool windowOpen = false;
+
+    const std::string& Name() const { return registration.displayName; }
+};
+
+struct HostOptions {
+    std::filesystem::path gameFolder = ".";
+    double tickSeconds = 0.1;
+    double replaySeconds = 3.0;
+};
+
+class Host {
+public:
+    explicit Host(HostOptions options = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Record record;
+    Console console{record};
+    EventHooks hooks;
+    DeferredCalls deferred;
+    Match match;
+    ImageStore images;
+
+    // Modules. A refused module leaves nothing behind; the error says why.
+    LoadedModule* LoadModule(const std::filesystem::path& file, std::string* error = nullptr);
+    bool UnloadModule(const std::string& name);
+    void UnloadAll();
+    LoadedModule* FindModule(const std::string& name);
+    const std::vector<std::unique_ptr<LoadedModule>>& Modules() const { return modules_; }
+
+    // The game.
+    void Tick();  // advances the clock one tick, then runs the deferred calls
+    void ScoreGoal(int team);
+    void EndMatch();
+    bool PressKey(const std::string& keyName, std::string* error = nullptr);
+    void TypeCommand(const std::string& line);  // the player types into the console
+    void RunGameCommand(const std::string& module, const std::string& command);
+    double Clock() const { return clock_; }
+    bool ReplayPlaying() const { return replay_.playing; }
+
+    // Menus: the host's settings window and the modules' own windows.
+    bool SetMenuOpen(const std::string& menu, bool open);
+    bool SettingsMenuOpen() const { return settingsMenuOpen_; }
+
+    const HostOptions& Options() const { return options_; }
+
+private:
+    struct Replay {
+        bool playing = false;
+        double remaining = 0.0;
+        bool skipped = false;
+    };
+    void Unload(LoadedModule& module);
+
+    HostOptions options_;
+    std::vector<std::unique_ptr<LoadedModule>> modules_;
+    OwnerId nextOwner_ = 1;
+    double clock_ = 0.0;
+    Replay replay_;
+    bool settingsMenuOpen_ = false;
+};
+
+}  // namespace host

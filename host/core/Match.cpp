@@ -1,0 +1,147 @@
+#include "Match.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+constexpr pluginsdk::ObjectAddress kGameState = 0x1000;
+constexpr pluginsdk::ObjectAddress kLocalController = 0x2000;
+
+// The keys the game knows by name, after the letters and function keys.
+const char* const kOtherKeyNames[] = {
+    "Escape", "Tab", "Tilde", "ScrollLock", "Pause", "one", "two", "three", "four", "five", "six", "seven", "eight",
+    "nine", "zero", "Underscore", "Equals", "Backslash", "LeftBracket", "RightBracket", "Enter", "CapsLock",
+    "Semicolon", "Quote", "LeftShift", "Comma", "Period", "Slash", "RightShift", "LeftControl", "LeftAlt", "SpaceBar",
+    "RightAlt", "RightControl", "Left", "Up", "Down", "Right", "Home", "End", "Insert", "PageUp", "Delete", "PageDown",
+    "NumLock", "Divide", "Multiply", "Subtract", "Add", "Decimal", "BackSpace", "LeftCommand", "RightCommand",
+    "LeftMouseButton", "RightMouseButton", "MiddleMouseButton", "ThumbMouseButton", "ThumbMouseButton2",
+    "MouseScrollUp", "MouseScrollDown", "MouseX", "MouseY",
+    "XboxTypeS_LeftThumbStick", "XboxTypeS_RightThumbStick", "XboxTypeS_DPad_Up", "XboxTypeS_DPad_Left",
+    "XboxTypeS_DPad_Right", "XboxTypeS_DPad_Down", "XboxTypeS_Back", "XboxTypeS_Start", "XboxTypeS_Guide",
+    "XboxTypeS_Y", "XboxTypeS_X", "XboxTypeS_B", "XboxTypeS_A", "XboxTypeS_LeftShoulder", "XboxTypeS_RightShoulder",
+    "XboxTypeS_LeftTrigger", "XboxTypeS_RightTrigger", "XboxTypeS_LeftTriggerAxis", "XboxTypeS_RightTriggerAxis",
+    "XboxTypeS_LeftX", "XboxTypeS_LeftY", "XboxTypeS_RightX", "XboxTypeS_RightY",
+};
+
+const char* const kNumPadDigits[] = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Zero"};
+
+}  // namespace
+
+Match::Match()
+{
+    // Some of the game's other names come first, as in any name table.
+    names_ = {"None", "ByteProperty", "IntProperty", "GameEvent_Soccar_TA", "GameViewportClient_TA", "HandleKeyPress"};
+    firstKeyName_ = static_cast<int>(names_.size());
+    for (int f = 1; f <= 24; ++f) names_.push_back("F" + std::to_string(f));
+    for (char letter = 'A'; letter <= 'Z'; ++letter) names_.push_back(std::string(1, letter));
+    for (const char* digit : kNumPadDigits) names_.push_back(std::string("NumPad") + digit);
+    names_.insert(names_.end(), std::begin(kOtherKeyNames), std::end(kOtherKeyNames));
+}
+
+void Match::Start(int teamSize)
+{
+    players_.clear();
+    score_[0] = score_[1] = 0;
+    gameState_ = kGameState;
+    maxTeamSize_ = teamSize;
+    AddPlayer(localName_, 0);
+    for (int i = 1; i < teamSize; ++i) AddPlayer("Blue" + std::to_string(i), 0);
+    for (int i = 1; i <= teamSize; ++i) AddPlayer("Orange" + std::to_string(i), 1);
+}
+
+void Match::Stop()
+{
+    players_.clear();
+    gameState_ = 0;
+    maxTeamSize_ = 0;
+}
+
+bool Match::AddPlayer(const std::string& name, std::uint8_t team)
+{
+    const bool taken = std::any_of(players_.begin(), players_.end(),
+                                   [&](const PlayerRecord& player) { return player.name == name; });
+    if (taken || !InGame()) return false;
+    players_.push_back({nextAddress_, name, team});
+    nextAddress_ += 0x100;
+    return true;
+}
+
+bool Match::RemovePlayer(const std::string& name)
+{
+    const auto found = std::find_if(players_.begin(), players_.end(),
+                                    [&](const PlayerRecord& player) { return player.name == name; });
+    if (found == players_.end()) return false;
+    players_.erase(found);
+    return true;
+}
+
+int Match::TeamCount(std::uint8_t team) const
+{
+    return static_cast<int>(std::count_if(players_.begin(), players_.end(),
+                                          [&](const PlayerRecord& player) { return player.team == team; }));
+}
+
+const PlayerRecord* Match::Find(pluginsdk::ObjectAddress address) const
+{
+    const auto found = std::find_if(players_.begin(), players_.end(),
+                                    [&](const PlayerRecord& player) { return player.address == address; });
+    return found == players_.end() ? nullptr : &*found;
+}
+
+pluginsdk::ObjectAddress Match::LocalPlayerController() const
+{
+    return kLocalController;
+}
+
+pluginsdk::ObjectAddress Match::ControllerPri(pluginsdk::ObjectAddress controller) const
+{
+    if (controller != kLocalController) return 0;
+    const auto local = std::find_if(players_.begin(), players_.end(),
+                                    [&](const PlayerRecord& player) { return player.name == localName_; });
+    return local == players_.end() ? 0 : local->address;
+}
+
+std::uint8_t Match::PriTeamNum(pluginsdk::ObjectAddress pri) const
+{
+    const PlayerRecord* player = Find(pri);
+    return player ? player->team : 0;
+}
+
+int Match::PriCount(pluginsdk::ObjectAddress gameState) const
+{
+    return gameState != 0 && gameState == gameState_ ? static_cast<int>(players_.size()) : 0;
+}
+
+pluginsdk::ObjectAddress Match::PriAt(pluginsdk::ObjectAddress gameState, int index) const
+{
+    if (index < 0 || index >= PriCount(gameState)) return 0;
+    return players_[static_cast<std::size_t>(index)].address;
+}
+
+int Match::MaxTeamSize(pluginsdk::ObjectAddress gameState) const
+{
+    return gameState != 0 && gameState == gameState_ ? maxTeamSize_ : 0;
+}
+
+std::string Match::NameAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(names_.size())) return {};
+    return names_[static_cast<std::size_t>(index)];
+}
+
+std::optional<int> Match::IndexOfName(const std::string& name) const
+{
+    const auto found = std::find(names_.begin(), names_.end(), name);
+    if (found == names_.end()) return std::nullopt;
+    return static_cast<int>(found - names_.begin());
+}
+
+bool Match::IsKeyName(const std::string& name) const
+{
+    const std::optional<int> index = IndexOfName(name);
+    return index && *index >= firstKeyName_;
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#pragma once
+// Reads a module's exported registration record "exports" as the bytes it
+// is, checking each field before anything in the module is called.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host {
+
+// Layout of the record: 64 bytes, little-endian, 8-byte pointers.
+namespace record_layout {
+inline constexpr std::size_t kSize = 64;
+inline constexpr std::size_t kHostApiLevel = 0;
+inline constexpr std::size_t kSourcePath = 8;
+inline constexpr std::size_t kClassLabel = 16;
+inline constexpr std::size_t kDisplayName = 24;
+inline constexpr std::size_t kVersionLabel = 32;
+inline constexpr std::size_t kKindFlags = 40;
+inline constexpr std::size_t kCreateFn = 48;
+inline constexpr std::size_t kDestroyFn = 56;
+}  // namespace record_layout
+
+inline constexpr std::int32_t kSupportedHostApiLevel = 95;
+
+struct ModuleRegistrationInfo {
+    std::int32_t hostApiLevel = 0;
+    std::string sourcePath;
+    std::string classLabel;
+    std::string displayName;
+    std::string versionLabel;
+    std::int32_t kindFlags = 0;
+    void* (*createFn)() = nullptr;
+    void (*destroyFn)() = nullptr;
+};
+
+// handle: what dlopen returned. On failure, error says why.
+std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error);
+
+}  // namespace host

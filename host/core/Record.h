@@ -1,0 +1,73 @@
+#pragma once
+// Everything that happens in the host, in order: what modules did, what the
+// game did and what the console said. Tests read it; the program prints it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class RecordKind {
+    Module,          // loading, unloading and refusing modules
+    HookAdded,
+    HookRemoved,
+    Event,           // the game ran a hooked function
+    GameCommand,     // ExecuteUnrealCommand
+    ConsoleCommand,  // a command line sent by a module
+    ConsoleInput,    // a command line typed by the player or run by a bind
+    ConsoleOutput,   // what the console answered, errors included
+    CommandRegistered,
+    VariableRegistered,
+    VariableChanged,
+    Toast,
+    ToastTexture,
+    Image,
+    Deferred,
+    Menu,
+    Match,
+    Settings,        // stored settings read and written
+};
+
+const char* RecordKindName(RecordKind kind);
+
+struct RecordEntry {
+    RecordKind kind;
+    std::string module;  // the module that caused it; empty for the host and the game
+    std::string text;
+};
+
+struct ToastRecord {
+    std::string module;
+    std::string title;
+    std::string text;
+    std::string texture;
+    float duration = 0.0f;
+    std::uint8_t toastType = 0;
+    float width = 0.0f;
+    float height = 0.0f;
+    double shownAt = 0.0;  // host clock, seconds
+};
+
+class Record {
+public:
+    void Add(RecordKind kind, std::string module, std::string text);
+    void AddToast(ToastRecord toast);
+
+    const std::vector<RecordEntry>& Entries() const { return entries_; }
+    const std::vector<ToastRecord>& Toasts() const { return toasts_; }
+
+    // Texts of the entries of one kind, in order.
+    std::vector<std::string> Texts(RecordKind kind) const;
+    void Clear();
+
+    // Called with every new entry, for a live transcript.
+    std::function<void(const RecordEntry&)> onEntry;
+
+private:
+    std::vector<RecordEntry> entries_;
+    std::vector<ToastRecord> toasts_;
+};
+
+}  // namespace host

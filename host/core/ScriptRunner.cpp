@@ -1,0 +1,108 @@
+#include "ScriptRunner.h"
+
+#include <charconv>
+
+namespace host {
+
+namespace {
+
+bool ParseCount(const std::string& text, int minimum, int maximum, int& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [next, status] = std::from_chars(text.data(), end, value);
+    return status == std::errc() && next == end && value >= minimum && value <= maximum;
+}
+
+bool ParseTeam(const std::string& text, std::uint8_t& team)
+{
+    if (text == "blue") team = 0;
+    else if (text == "orange") team = 1;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
+{
+    const std::string line = Trim(rawLine);
+    if (line.empty() || line.front() == '#') return true;
+    const std::vector<std::string> words = SplitWords(line);
+    const std::string& verb = words.front();
+    const auto fail = [&](const std::string& reason) {
+        host_.record.Add(RecordKind::ConsoleOutput, "", reason);
+        if (error) *error = reason;
+        return false;
+    };
+    const auto expectWords = [&](std::size_t count, const char* usage) {
+        return words.size() == count ? true : fail(std::string("Usage: ") + usage);
+    };
+
+    if (verb == "start") {
+        int size = 0;
+        if (!expectWords(2, "start TEAMSIZE")) return false;
+        if (!ParseCount(words[1], -1, 64, size)) return fail("Not a team size: " + words[1]);
+        host_.match.Start(size);
+        host_.record.Add(RecordKind::Match, "", "match started, " + words[1] + " against " + words[1]);
+        return true;
+    }
+    if (verb == "stop") {
+        host_.match.Stop();
+        host_.record.Add(RecordKind::Match, "", "left the match");
+        return true;
+    }
+    if (verb == "goal") {
+        std::uint8_t team = 0;
+        if (!expectWords(2, "goal blue|orange")) return false;
+        if (!ParseTeam(words[1], team)) return fail("Not a team: " + words[1]);
+        host_.ScoreGoal(team);
+        return true;
+    }
+    if (verb == "end") {
+        host_.EndMatch();
+        return true;
+    }
+    if (verb == "leave") {
+        if (!expectWords(2, "leave NAME")) return false;
+        if (!host_.match.RemovePlayer(words[1])) return fail("No player " + words[1]);
+        host_.record.Add(RecordKind::Match, "", words[1] + " left the match");
+        return true;
+    }
+    if (verb == "join") {
+        std::uint8_t team = 0;
+        if (!expectWords(3, "join NAME blue|orange")) return false;
+        if (!ParseTeam(words[2], team)) return fail("Not a team: " + words[2]);
+        if (!host_.match.AddPlayer(words[1], team)) return fail(words[1] + " cannot join (no match, or name taken)");
+        host_.record.Add(RecordKind::Match, "", words[1] + " joined " + words[2]);
+        return true;
+    }
+    if (verb == "key") {
+        std::string reason;
+        if (!expectWords(2, "key NAME")) return false;
+        return host_.PressKey(words[1], &reason) ? true : fail(reason);
+    }
+    if (verb == "tick") {
+        int count = 1;
+        if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
+            return fail("Usage: tick [COUNT]");
+        for (int i = 0; i < count; ++i) host_.Tick();
+        return true;
+    }
+    if (verb == "load") {
+        std::string reason;
+        if (words.size() < 2) return fail("Usage: load FILE");
+        return host_.LoadModule(Trim(line.substr(4)), &reason) ? true : fail("Not loaded: " + reason);
+    }
+    if (verb == "unload") {
+        if (!expectWords(2, "unload NAME")) return false;
+        return host_.UnloadModule(words[1]) ? true : fail("No module " + words[1]);
+    }
+    if (verb == "note") {
+        host_.record.Add(RecordKind::Match, "", "-- " + Trim(line.substr(4)));
+        return true;
+    }
+    host_.TypeCommand(line);
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+// Binding the toggle command to a key: from the key list, or by capturing the
+// next key pressed in a small window of the plugin's own.
+
+#include <cstring>
+
+#include <imgui.h>
+
+#include "GameEvents.h"
+#include "KeyNames.h"
+#include "Quellor.h"
+
+namespace {
+constexpr char kCaptureWindowMenuName[] = "quellorbind";
+}
+
+void Quellor::BindToggleKey(std::string key)
+{
+    // Only bare key names ever reach a console line, so a stored value such
+    // as "G; unbind F1" cannot run a second command.
+    if (!quellor::IsBareKeyName(key)) return;
+
+    const std::string oldKey = skipKeybindVar->getStringValue();
+    if (key == oldKey) return;
+
+    std::string message = "togglequellor bound to " + key;
+    if (oldKey != "0" && quellor::IsBareKeyName(oldKey)) {
+        message += " and " + oldKey + " is now unbound";
+        variableManager->executeCommand("unbind " + oldKey, true);
+    }
+    message += "!";
+
+    skipKeybindVar->setValue(key);
+    variableManager->executeCommand("bind " + key + " " + quellor::kToggleCommand, true);
+    ShowStatusToast(message, quellor::kStatusToastSeconds);
+}
+
+void Quellor::StartKeyCapture(GameWrapper* /*game*/)
+{
+    variableManager->executeCommand("closemenu settings; openmenu quellorbind", true);
+    gameAccess->HookEventWithCaller<ActorWrapper>(
+        quellor::kKeyPressEvent,
+        [this](ActorWrapper caller, void* params, std::string eventName) {
+            OnKeyPressed(std::move(caller), params, std::move(eventName));
+        });
+}
+
+void Quellor::OnKeyPressed(ActorWrapper /*caller*/, void* params, std::string /*eventName*/)
+{
+    // The pressed key's name index sits at byte offset 4 of the parameter block.
+    std::int32_t nameIndex = -1;
+    if (params != nullptr) std::memcpy(&nameIndex, static_cast<const unsigned char*>(params) + 4, sizeof nameIndex);
+    const std::string keyName = gameAccess->GetFNameByIndex(nameIndex);
+
+    selectedKeyIndex = quellor::FindKeyIndex(keyNames, keyName);
+    variableManager->executeCommand("closemenu quellorbind; openmenu settings", true);
+    gameAccess->UnhookEvent(quellor::kKeyPressEvent);
+
+    gameAccess->Execute([this, keyName](GameWrapper*) {
+        if (selectedKeyIndex >= 0 && selectedKeyIndex < static_cast<std::int32_t>(keyNames.size())) {
+            BindToggleKey(keyNames[static_cast<std::size_t>(selectedKeyIndex)]);
+            return;
+        }
+        // A key outside the list is not bound; the player hears why.
+        const std::string shownName = quellor::IsBareKeyName(keyName) ? keyName : std::string("This key");
+        ShowStatusToast(shownName + " cannot be bound to togglequellor!", quellor::kStatusToastSeconds);
+    });
+}
+
+void Quellor::DrawWindow()
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Once,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(140.0f, 40.0f), ImGuiCond_Once);
+    ImGui::Begin("Set Keybind", &keyCaptureOpen, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize);
+    ImGui::SetWindowFontScale(1.6f);
+    ImGui::TextUnformatted("Press any key");
+    ImGui::End();
+}
+
+std::string Quellor::WindowMenuName() { return kCaptureWindowMenuName; }
+std::string Quellor::WindowTitle() { return ""; }
+bool Quellor::BlocksGameInput() { return false; }
+bool Quellor::IsOverlayActive() { return true; }
+void Quellor::WindowOpened() { keyCaptureOpen = true; }
+void Quellor::WindowClosed() { keyCaptureOpen = false; }
