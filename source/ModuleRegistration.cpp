@@ -24,7 +24,9 @@ extern "C" {
 
 PLUGIN_MODULE_EXPORT void* getPlugin()
 {
-    if (!pluginInstance) pluginInstance = std::make_shared<Quellor>();
+    // A plain new rather than make_shared: the latter's type tag is a
+    // process-unique symbol that would keep the module from ever unloading.
+    if (!pluginInstance) pluginInstance = std::shared_ptr<Quellor>(new Quellor());
     return &pluginInstance;
 }
 

@@ -52,6 +52,26 @@ static_assert(offsetof(KeyPressParams, keyNameIndex) == 4);
 
 }  // namespace
 
+namespace detail {
+
+std::ptrdiff_t FindBaseOffset(const abi::__class_type_info* type, const std::type_info& wanted)
+{
+    if (*type == wanted) return 0;
+    if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(type))
+        return FindBaseOffset(single->__base_type, wanted);
+    if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(type)) {
+        for (unsigned i = 0; i < multiple->__base_count; ++i) {
+            const abi::__base_class_type_info& base = multiple->__base_info[i];
+            if (base.__is_virtual_p() || !base.__is_public_p()) continue;
+            const std::ptrdiff_t inner = FindBaseOffset(base.__base_type, wanted);
+            if (inner >= 0) return base.__offset() + inner;
+        }
+    }
+    return -1;
+}
+
+}  // namespace detail
+
 Host::Host(HostOptions options) : images(options.gameFolder, record), options_(std::move(options))
 {
     pluginsdk::InstallImageServices(&images);

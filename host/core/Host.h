@@ -58,6 +58,8 @@ public:
     DeferredCalls deferred;
     Match match;
     ImageStore images;
+    // How often modules asked the game about its objects.
+    long gameObjectQueries = 0;
 
     // Modules. A refused module leaves nothing behind; the error says why.
     LoadedModule* LoadModule(const std::filesystem::path& file, std::string* error = nullptr);

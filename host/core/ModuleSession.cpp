@@ -7,6 +7,11 @@
 
 namespace host {
 
+void ModuleSession::CountGameQuery()
+{
+    if (host_) ++host_->gameObjectQueries;
+}
+
 ModuleSession::ModuleSession(Host& host, OwnerId owner, std::string moduleName)
     : host_(&host),
       owner_(owner),
@@ -69,36 +74,43 @@ std::string ModuleSession::GetFNameByIndex(int index)
 
 pluginsdk::ObjectAddress ModuleSession::LocalPlayerController()
 {
+    CountGameQuery();
     return host_ ? host_->match.LocalPlayerController() : 0;
 }
 
 pluginsdk::ObjectAddress ModuleSession::CurrentGameState()
 {
+    CountGameQuery();
     return host_ ? host_->match.CurrentGameState() : 0;
 }
 
 pluginsdk::ObjectAddress ModuleSession::ControllerPri(pluginsdk::ObjectAddress controller)
 {
+    CountGameQuery();
     return host_ ? host_->match.ControllerPri(controller) : 0;
 }
 
 std::uint8_t ModuleSession::PriTeamNum(pluginsdk::ObjectAddress pri)
 {
+    CountGameQuery();
     return host_ ? host_->match.PriTeamNum(pri) : 0;
 }
 
 int ModuleSession::GameStatePriCount(pluginsdk::ObjectAddress gameState)
 {
+    CountGameQuery();
     return host_ ? host_->match.PriCount(gameState) : 0;
 }
 
 pluginsdk::ObjectAddress ModuleSession::GameStatePriAt(pluginsdk::ObjectAddress gameState, int index)
 {
+    CountGameQuery();
     return host_ ? host_->match.PriAt(gameState, index) : 0;
 }
 
 int ModuleSession::GameStateMaxTeamSize(pluginsdk::ObjectAddress gameState)
 {
+    CountGameQuery();
     return host_ ? host_->match.MaxTeamSize(gameState) : 0;
 }
 
@@ -138,6 +150,7 @@ void ModuleSession::SetCvarValue(const std::string& name, const std::string& val
 void ModuleSession::AddOnValueChanged(const std::string& name, pluginsdk::ValueChangedHandler handler)
 {
     if (!host_) return;
+    host_->record.Add(RecordKind::VariableCallback, moduleName_, name);
     // The callback hands the module a variable handle of its own session.
     std::weak_ptr<ModuleSession> session = weak_from_this();
     host_->console.AddValueCallback(owner_, name, [session, name, handler = std::move(handler)](const std::string& oldValue) {

@@ -53,6 +53,8 @@ public:
     void AddOnValueChanged(const std::string& name, pluginsdk::ValueChangedHandler handler) override;
 
 private:
+    void CountGameQuery();
+
     Host* host_;
     OwnerId owner_;
     std::string moduleName_;

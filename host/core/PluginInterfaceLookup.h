@@ -1,26 +1,32 @@
 #pragma once
 // Finds the settings-window and plugin-window interfaces of a loaded plugin.
-// A plain dynamic_cast from the plugin base would need the base's type
-// information, which lives in each module and not in the host; the plugin's
-// own type information, read from its object, serves instead.
+// A dynamic_cast from the plugin base would need the base's type
+// information, which each module keeps to itself; instead the plugin's own
+// type, read from its object, is searched for the interface among its bases.
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <typeinfo>
 
 #include "pluginsdk/PluginInterfaces.h"
 
 namespace host {
 
+namespace detail {
+// Offset of the public, non-virtual base `wanted` within an object of `type`, or -1.
+std::ptrdiff_t FindBaseOffset(const abi::__class_type_info* type, const std::type_info& wanted);
+}  // namespace detail
+
 template <typename Interface>
 Interface* FindPluginInterface(BakkesMod::Plugin::BakkesModPlugin* plugin)
 {
     if (!plugin) return nullptr;
-    void* complete = dynamic_cast<void*>(plugin);
+    auto* complete = static_cast<char*>(dynamic_cast<void*>(plugin));
     const auto* completeType = dynamic_cast<const abi::__class_type_info*>(&typeid(*plugin));
-    const auto* interfaceType = dynamic_cast<const abi::__class_type_info*>(&typeid(Interface));
-    if (!complete || !completeType || !interfaceType) return nullptr;
-    return static_cast<Interface*>(abi::__dynamic_cast(complete, completeType, interfaceType, -1));
+    if (!complete || !completeType) return nullptr;
+    const std::ptrdiff_t offset = detail::FindBaseOffset(completeType, typeid(Interface));
+    return offset < 0 ? nullptr : reinterpret_cast<Interface*>(complete + offset);
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@ const char* RecordKindName(RecordKind kind)
     case RecordKind::CommandRegistered: return "notifier";
     case RecordKind::VariableRegistered: return "cvar";
     case RecordKind::VariableChanged: return "cvar=";
+    case RecordKind::VariableCallback: return "cvar cb";
     case RecordKind::Toast: return "toast";
     case RecordKind::ToastTexture: return "texture";
     case RecordKind::Image: return "image";

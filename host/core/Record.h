@@ -21,6 +21,7 @@ enum class RecordKind {
     CommandRegistered,
     VariableRegistered,
     VariableChanged,
+    VariableCallback,  // a module asked to hear of a variable's changes
     Toast,
     ToastTexture,
     Image,

@@ -1,0 +1,101 @@
+// Loading and unloading modules: broken modules are refused and leave the
+// host working; an unloaded module's registrations reach nothing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "HostFixture.h"
+
+namespace {
+
+using testsupport::GameFolder;
+using testsupport::QuellorHostTest;
+using testsupport::TestModulePath;
+
+struct BadModuleCase {
+    const char* name;
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
+    const char* reason;  // part of the refusal
+};
+
+std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& contents)
+{
+    std::ofstream(file, std::ios::binary) << contents;
+    return file;
+}
+
+const BadModuleCase kBadModules[] = {
+    {"NotAModule", [](const auto& folder) { return WriteFile(folder / "notes.so", "just some text\n"); },
+     "not a loadable module"},
+    {"EmptyFile", [](const auto& folder) { return WriteFile(folder / "empty.so", ""); }, "not a loadable module"},
+    {"MissingFile", [](const auto& folder) { return folder / "nothing-here.so"; }, "not a loadable module"},
+    {"NoRecord", [](const auto&) { return TestModulePath("no_record"); }, "no registration record"},
+    {"RecordTooSmall", [](const auto&) { return TestModulePath("small_record"); }, "not a 64-byte object"},
+    {"OtherApiLevel", [](const auto&) { return TestModulePath("api_level_94"); }, "host API level 94"},
+    {"NullFactory", [](const auto&) { return TestModulePath("null_factory"); }, "factory is missing"},
+    {"FactoryReturnsNull", [](const auto&) { return TestModulePath("factory_returns_null"); },
+     "factory returned no instance"},
+    {"FactoryInstanceEmpty", [](const auto&) { return TestModulePath("empty_instance"); }, "instance pointer is empty"},
+    {"OnLoadThrows", [](const auto&) { return TestModulePath("onload_throws"); },
+     "onLoad threw the test module refuses to load"},
+};
+
+void PrintTo(const BadModuleCase& c, std::ostream* out) { *out << c.name; }
+
+class BadModule : public ::testing::TestWithParam<BadModuleCase> {};
+
+TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
+{
+    GameFolder folder;
+    host::HostOptions options;
+    options.gameFolder = folder.Path();
+    host::Host host(options);
+
+    std::string error;
+    EXPECT_EQ(host.LoadModule(GetParam().make(folder.Path()), &error), nullptr);
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_TRUE(host.Modules().empty());
+    EXPECT_EQ(host.hooks.Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";
+    EXPECT_FALSE(host.console.HasCommand("testcommand"));
+    const auto modules = host.record.Texts(host::RecordKind::Module);
+    ASSERT_FALSE(modules.empty());
+    EXPECT_EQ(modules.back().rfind("refused ", 0), 0u) << modules.back();
+
+    // A good module loaded afterwards works.
+    ASSERT_NE(host.LoadModule(testsupport::QuellorModulePath(), &error), nullptr) << error;
+    host.match.Start(3);
+    host.ScoreGoal(0);
+    EXPECT_EQ(host.record.Texts(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadModule, ::testing::ValuesIn(kBadModules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuellorHostTest, TheSameModuleIsNotLoadedTwice)
+{
+    std::string error;
+    EXPECT_EQ(host->LoadModule(testsupport::QuellorModulePath(), &error), nullptr);
+    EXPECT_NE(error.find("already loaded as Quellor"), std::string::npos) << error;
+    EXPECT_EQ(ReplayHooks(), 1);
+}
+
+TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
+{
+    Play({"skipEnableCheckbox 1", "bind T togglequellor"});
+    const host::OwnerId owner = module->id;
+    ASSERT_TRUE(host->UnloadModule("Quellor"));
+    ClearRecord();
+
+    Play({"goal blue", "end", "key T", "togglequellor", "skipEnableCheckbox 0", "skipEnableCheckbox 1"});
+    EXPECT_TRUE(GameCommands().empty());
+    EXPECT_TRUE(ToastTexts().empty());
+    EXPECT_TRUE(Texts(host::RecordKind::HookAdded).empty());
+    EXPECT_EQ(host->hooks.CountOwnedBy(owner), 0);
+    EXPECT_EQ(host->console.CountOwnedBy(owner), 0);
+    const auto console = host->console.Log();
+    EXPECT_EQ(std::count(console.begin(), console.end(), "Unknown command: togglequellor"), 2);
+    EXPECT_EQ(Value("skipEnableCheckbox"), "1") << "variables and their values outlive the module";
+}
+
+}  // namespace

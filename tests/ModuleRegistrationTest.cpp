@@ -1,0 +1,155 @@
+// The module boundary as the host meets it: the record's bytes, and the
+// lifetime of the one instance behind getPlugin and deleteMe.
+
+#include <dlfcn.h>
+#include <link.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "HostFixture.h"
+#include "pluginsdk/PluginInterfaces.h"
+
+namespace {
+
+using PluginPointer = std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>;
+
+class OpenedModule {
+public:
+    OpenedModule() : handle_(dlopen(testsupport::QuellorModulePath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~OpenedModule() { Close(); }
+    void Close()
+    {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
+    void* Symbol(const char* name) const { return dlsym(handle_, name); }
+    bool IsOpen() const { return handle_ != nullptr; }
+
+    PluginPointer* GetPlugin() const
+    {
+        return static_cast<PluginPointer*>(reinterpret_cast<void* (*)()>(Symbol("getPlugin"))());
+    }
+    void DeleteMe() const { reinterpret_cast<void (*)()>(Symbol("deleteMe"))(); }
+
+private:
+    void* handle_;
+};
+
+template <typename T>
+T FieldAt(const void* record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
+    return value;
+}
+
+TEST(ModuleRegistration, RecordHoldsTheValuesAtTheirOffsets)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen()) << dlerror();
+    const void* record = module.Symbol("exports");
+    ASSERT_NE(record, nullptr);
+
+    EXPECT_EQ(FieldAt<std::int32_t>(record, 0), 95);
+    EXPECT_EQ(FieldAt<std::uint32_t>(record, 4), 0u);
+    const std::string sourcePath = FieldAt<const char*>(record, 8);
+    EXPECT_EQ(sourcePath.substr(0, 1), "/") << "the compiler's full path of the main source file";
+    EXPECT_NE(sourcePath.find("source/Quellor.cpp"), std::string::npos) << sourcePath;
+    EXPECT_STREQ(FieldAt<const char*>(record, 16), "Quellor");
+    EXPECT_STREQ(FieldAt<const char*>(record, 24), "Quellor");
+    EXPECT_STREQ(FieldAt<const char*>(record, 32), "1.5");
+    EXPECT_EQ(FieldAt<std::int32_t>(record, 40), 16);
+    EXPECT_EQ(FieldAt<std::uint32_t>(record, 44), 0u);
+    EXPECT_EQ(FieldAt<void*>(record, 48), module.Symbol("getPlugin"));
+    EXPECT_EQ(FieldAt<void*>(record, 56), module.Symbol("deleteMe"));
+
+    Dl_info info{};
+    void* symbolEntry = nullptr;
+    ASSERT_NE(dladdr1(record, &info, &symbolEntry, RTLD_DL_SYMENT), 0);
+    EXPECT_EQ(static_cast<const ElfW(Sym)*>(symbolEntry)->st_size, 64u);
+}
+
+TEST(ModuleRegistration, ExportsOnlyTheHostsNamesBesidesThePluginBase)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen());
+    // The module's private copy of Dear ImGui stays private.
+    EXPECT_EQ(module.Symbol("_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
+    EXPECT_NE(module.Symbol("_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_"), nullptr);
+}
+
+TEST(ModuleRegistration, GetPluginAndDeleteMeManageOneInstance)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen());
+    PluginPointer* first = module.GetPlugin();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(*first);
+    BakkesMod::Plugin::BakkesModPlugin* instance = first->get();
+    EXPECT_EQ(first->use_count(), 1);
+    EXPECT_FALSE((*first)->gameAccess) << "the host sets the services, not the plugin";
+    EXPECT_FALSE((*first)->variableManager);
+
+    // A second call creates nothing.
+    EXPECT_EQ(module.GetPlugin(), first);
+    EXPECT_EQ(first->get(), instance);
+
+    // A copy held by the host keeps the instance alive past deleteMe.
+    PluginPointer hostCopy = *first;
+    auto marker = std::make_shared<GameWrapper>(nullptr);
+    hostCopy->gameAccess = marker;
+    module.DeleteMe();
+    EXPECT_FALSE(*first) << "deleteMe empties the module's pointer";
+    EXPECT_EQ(hostCopy.use_count(), 1);
+    EXPECT_EQ(marker.use_count(), 2) << "the instance is still alive";
+    module.DeleteMe();  // a second deleteMe does nothing
+    EXPECT_EQ(hostCopy.use_count(), 1);
+
+    // After deleteMe a fresh instance comes from the same address.
+    PluginPointer* again = module.GetPlugin();
+    EXPECT_EQ(again, first);
+    EXPECT_NE(again->get(), hostCopy.get());
+    EXPECT_FALSE((*again)->gameAccess);
+
+    hostCopy.reset();
+    EXPECT_EQ(marker.use_count(), 1) << "the last reference destroyed the old instance";
+    module.DeleteMe();
+}
+
+TEST(ModuleRegistration, ModuleUnloadReleasesAReferenceDeleteMeDidNotDrop)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen());
+    auto marker = std::make_shared<GameWrapper>(nullptr);
+    (*module.GetPlugin())->gameAccess = marker;
+    EXPECT_EQ(marker.use_count(), 2);
+    module.Close();
+    EXPECT_EQ(marker.use_count(), 1);
+}
+
+TEST(ModuleRegistration, CopyAssigningTheBaseToItselfKeepsReferenceCounts)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen());
+    using CopyAssign = BakkesMod::Plugin::BakkesModPlugin& (*)(BakkesMod::Plugin::BakkesModPlugin*,
+                                                                 const BakkesMod::Plugin::BakkesModPlugin&);
+    auto copyAssign = reinterpret_cast<CopyAssign>(module.Symbol("_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_"));
+    ASSERT_NE(copyAssign, nullptr);
+
+    PluginPointer plugin = *module.GetPlugin();
+    auto game = std::make_shared<GameWrapper>(nullptr);
+    auto console = std::make_shared<CVarManagerWrapper>(nullptr);
+    plugin->gameAccess = game;
+    plugin->variableManager = console;
+    EXPECT_EQ(&copyAssign(plugin.get(), *plugin), plugin.get());
+    EXPECT_EQ(game.use_count(), 2);
+    EXPECT_EQ(console.use_count(), 2);
+    plugin.reset();
+    module.DeleteMe();
+}
+
+}  // namespace

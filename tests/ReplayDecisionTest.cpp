@@ -1,0 +1,80 @@
+// Whether a goal replay is skipped, from the player's side: the match as it
+// stands, the option, and what the game and the player see.
+
+#include <gtest/gtest.h>
+
+#include "HostFixture.h"
+
+namespace {
+
+using testsupport::QuellorHostTest;
+
+struct ReplayCase {
+    const char* name;
+    bool holdBackWhenShort;
+    std::vector<std::string> setup;  // script lines before the goal
+    bool skipped;
+};
+
+const ReplayCase kReplayCases[] = {
+    {"OptionOffSkipsWithATeammateMissing", false, {"leave Blue1"}, true},
+    {"OptionOffSkipsWithNoGame", false, {"stop"}, true},
+    {"FullTeamSkips", true, {}, true},
+    {"OneAgainstOneSkips", true, {"start 1"}, true},
+    {"OneTeammateMissingPlays", true, {"leave Blue2"}, false},
+    {"AloneInAThreeTeamPlays", true, {"leave Blue1", "leave Blue2"}, false},
+    {"MoreThanAFullTeamSkips", true, {"join Extra blue"}, true},
+    {"OtherTeamShortStillSkips", true, {"leave Orange1", "leave Orange2"}, true},
+    {"OtherTeamsPlayersNeverCount", true, {"leave Blue1", "join O4 orange", "join O5 orange", "join O6 orange"}, false},
+    {"MaxTeamSizeZeroSkips", true, {"start 0"}, true},
+    {"MaxTeamSizeNegativeSkips", true, {"start -1"}, true},
+    {"NoGameSkips", true, {"stop"}, true},
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
+
+class ReplayDecision : public QuellorHostTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
+{
+    const ReplayCase& c = GetParam();
+    Play({std::string("skipMissingCheckbox ") + (c.holdBackWhenShort ? "1" : "0")});
+    Play(c.setup);
+    ClearRecord();
+    host->gameObjectQueries = 0;
+
+    for (int goal = 0; goal < 2; ++goal) Play({"goal blue"});
+
+    if (c.skipped) {
+        EXPECT_EQ(GameCommands(), (std::vector<std::string>{"ReadyUp", "ReadyUp"}));
+        EXPECT_TRUE(ToastTexts().empty());
+        EXPECT_TRUE(LastReplaySkipped());
+    } else {
+        EXPECT_TRUE(GameCommands().empty());
+        EXPECT_EQ(ToastTexts(), (std::vector<std::string>{"Not skipping because teammate is missing!",
+                                                          "Not skipping because teammate is missing!"}));
+        const host::ToastRecord& toast = host->record.Toasts().front();
+        EXPECT_EQ(toast.title, "Quellor");
+        EXPECT_EQ(toast.texture, "quellor_logo");
+        EXPECT_FLOAT_EQ(toast.duration, 5.0f);
+        EXPECT_EQ(toast.toastType, 0);
+        EXPECT_FLOAT_EQ(toast.width, 290.0f);
+        EXPECT_FLOAT_EQ(toast.height, 60.0f);
+        EXPECT_FALSE(LastReplaySkipped());
+    }
+    if (!c.holdBackWhenShort) {
+        EXPECT_EQ(host->gameObjectQueries, 0) << "with the option off the game is not asked";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayDecision, ::testing::ValuesIn(kReplayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuellorHostTest, OptionChangeAppliesFromTheNextReplay)
+{
+    Play({"leave Blue1", "goal blue", "skipMissingCheckbox 1", "goal blue", "skipMissingCheckbox 0", "goal blue"});
+    EXPECT_EQ(GameCommands(), (std::vector<std::string>{"ReadyUp", "ReadyUp"}));
+    EXPECT_EQ(ToastTexts().size(), 1u);
+}
+
+}  // namespace
