@@ -15,6 +15,7 @@
 #include "ModuleRegistrationReader.h"
 #include "ModuleSession.h"
 #include "Record.h"
+#include "SettingsStore.h"
 #include "pluginsdk/PluginInterfaces.h"
 
 namespace host {
@@ -43,6 +44,8 @@ struct HostOptions {
     std::filesystem::path gameFolder = ".";
     double tickSeconds = 0.1;
     double replaySeconds = 3.0;
+    // Keep variable values and binds in bakkesmod/cfg/config.cfg.
+    bool persistSettings = true;
 };
 
 class Host {
@@ -58,6 +61,7 @@ public:
     DeferredCalls deferred;
     Match match;
     ImageStore images;
+    SettingsStore settings;
     // How often modules asked the game about its objects.
     long gameObjectQueries = 0;
 

@@ -1,0 +1,66 @@
+#pragma once
+// The host's stored settings: variable values and key binds, kept in
+// bakkesmod/cfg/config.cfg in the game folder. The file is rewritten after
+// every change, through a temporary file and a rename, so that a crash never
+// leaves a half-written file. Entries for variables that no loaded module
+// registered are kept as they are.
+//
+// Format, one entry a line:   NAME "VALUE"   or   bind KEY "COMMAND"
+// with \" \\ \n escaped inside the quotes. Lines starting with // are comments.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "Ownership.h"
+#include "Record.h"
+
+namespace host {
+
+class SettingsStore {
+public:
+    SettingsStore(std::filesystem::path file, Record& record);
+
+    // Reads the file. A damaged file is reported and copied aside, and its
+    // good lines are kept; an unreadable one turns saving off, so that it is
+    // never overwritten.
+    void Load();
+    // Restores the stored binds into the console.
+    void RestoreBinds(Console& console);
+    // Restores the stored values of the variables owned by owner, through the
+    // console's normal set path.
+    void RestoreVariables(Console& console, OwnerId owner);
+    // Takes the console's current values and binds and writes the file.
+    void Save(const Console& console);
+
+    bool SavingEnabled() const { return savingEnabled_; }
+    const std::filesystem::path& File() const { return file_; }
+    const std::map<std::string, std::string>& StoredValues() const { return values_; }
+    const std::map<std::string, std::string>& StoredBinds() const { return binds_; }
+    // Where the last damaged file was set aside, if any.
+    const std::filesystem::path& SetAside() const { return setAside_; }
+
+    // The rename that completes a save; tests replace it to simulate a crash.
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> commitFile;
+
+private:
+    bool ParseLine(const std::string& line, std::string& error);
+    void Report(const std::string& text);
+
+    std::filesystem::path file_;
+    Record& record_;
+    std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> binds_;
+    bool savingEnabled_ = true;
+    bool restoring_ = false;
+    std::filesystem::path setAside_;
+};
+
+// Quoting for the file: "text" with \" \\ \n escaped.
+std::string QuoteSetting(const std::string& text);
+// Reads a quoted text that makes up all of `text`; false if it does not.
+bool UnquoteSetting(const std::string& text, std::string& out);
+
+}  // namespace host
