@@ -1,0 +1,174 @@
+// Settings that outlive a restart of the host, and stored files that are damaged.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "HostFixture.h"
+
+namespace {
+
+using testsupport::GameFolder;
+
+std::filesystem::path ConfigFile(const GameFolder& folder)
+{
+    return folder.Path() / "bakkesmod/cfg/config.cfg";
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+struct Session {
+    explicit Session(const GameFolder& folder) : host(Options(folder)), runner(host)
+    {
+        EXPECT_NE(host.LoadModule(testsupport::QuellorModulePath()), nullptr);
+        host.match.Start(3);
+    }
+    static host::HostOptions Options(const GameFolder& folder)
+    {
+        host::HostOptions options;
+        options.gameFolder = folder.Path();
+        return options;
+    }
+    void Play(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines) ASSERT_TRUE(runner.RunLine(line)) << line;
+    }
+    host::Host host;
+    host::ScriptRunner runner;
+};
+
+TEST(SettingsPersistence, OptionsAndBindsOutliveARestart)
+{
+    GameFolder folder;
+    {
+        Session first(folder);
+        first.Play({"skipEnableCheckbox 1", "skipMissingCheckbox 1", "bind G togglequellor", "togglequellor"});
+    }
+    Session second(folder);
+    EXPECT_EQ(second.host.console.Value("skipEnableCheckbox"), "1");
+    EXPECT_EQ(second.host.console.Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(second.host.console.BindOf("G"), "togglequellor");
+    // The restored option ran its change handler: the match-end hook is back.
+    EXPECT_EQ(second.host.hooks.Count(host::kMatchEndedEvent), 1);
+
+    // Skipping itself is not stored: a fresh instance skips.
+    second.host.record.Clear();
+    second.Play({"goal blue"});
+    EXPECT_EQ(second.host.record.Texts(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
+
+    second.Play({"key G", "end"});
+    std::vector<std::string> toasts;
+    for (const auto& toast : second.host.record.Toasts()) toasts.push_back(toast.text);
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Auto Skipping is now disabled!", "Auto Skipping is re-enabled!"}));
+}
+
+TEST(SettingsPersistence, EntriesOfModulesNotLoadedAreKept)
+{
+    GameFolder folder;
+    WriteFile(ConfigFile(folder), "otherPluginSetting \"keep me\"\nbind F5 \"someothercommand\"\n");
+    {
+        Session session(folder);
+        session.Play({"skipMissingCheckbox 1"});
+    }
+    const std::string stored = ReadFile(ConfigFile(folder));
+    EXPECT_NE(stored.find("otherPluginSetting \"keep me\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("bind F5 \"someothercommand\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("skipMissingCheckbox \"1\""), std::string::npos) << stored;
+}
+
+TEST(SettingsPersistence, ValuesWithQuotesAndSemicolonsComeBackUnchanged)
+{
+    GameFolder folder;
+    {
+        Session session(folder);
+        session.host.console.SetValue("skipKeybind", "G; unbind \"F1\" \\ end");
+    }
+    Session again(folder);
+    EXPECT_EQ(again.host.console.Value("skipKeybind"), "G; unbind \"F1\" \\ end");
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string contents;
+};
+
+void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
+
+const DamagedFile kDamagedFiles[] = {
+    {"Truncated", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1"},
+    {"BinaryGarbage", std::string("skipMissingCheckbox \"1\"\n\x01\xff\xfe\x00garbage\x7f\n", 37) +
+                          "skipEnableCheckbox \"1\"\n"},
+    {"OverLongLine", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nsomething \"" + std::string(10000, 'x') +
+                         "\"\n"},
+    {"UnquotedValue", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nskipKeybind G\n"},
+    {"BadBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind \"G\" togglequellor\nbind G\n"},
+};
+
+class DamagedSettings : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedSettings, AreReportedSetAsideAndTheRestIsRestored)
+{
+    GameFolder folder;
+    WriteFile(ConfigFile(folder), GetParam().contents);
+    Session session(folder);
+
+    EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
+    const std::vector<std::string> reports = session.host.record.Texts(host::RecordKind::Settings);
+    const bool reportedSetAside = std::any_of(reports.begin(), reports.end(), [](const std::string& text) {
+        return text.find("damaged settings file set aside") != std::string::npos;
+    });
+    EXPECT_TRUE(reportedSetAside);
+    ASSERT_FALSE(session.host.settings.SetAside().empty());
+    EXPECT_EQ(ReadFile(session.host.settings.SetAside()), GetParam().contents) << "kept as it was";
+    // The rewritten file is clean again.
+    session.Play({"skipKeybind H"});
+    Session restarted(folder);
+    EXPECT_TRUE(restarted.host.settings.SetAside().empty());
+    EXPECT_EQ(restarted.host.console.Value("skipKeybind"), "H");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, ::testing::ValuesIn(kDamagedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsPersistence, AnUnreadableFileIsNeverOverwritten)
+{
+    GameFolder folder;
+    std::filesystem::create_directories(ConfigFile(folder));  // a directory where the file should be
+    Session session(folder);
+    session.Play({"skipMissingCheckbox 1"});
+    EXPECT_FALSE(session.host.settings.SavingEnabled());
+    EXPECT_TRUE(std::filesystem::is_directory(ConfigFile(folder)));
+}
+
+TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
+{
+    GameFolder folder;
+    {
+        Session session(folder);
+        session.Play({"skipMissingCheckbox 1"});
+    }
+    const std::string before = ReadFile(ConfigFile(folder));
+    {
+        Session session(folder);
+        session.host.settings.commitFile = [](const auto&, const auto&) { return false; };  // dies before renaming
+        session.Play({"skipMissingCheckbox 0", "skipEnableCheckbox 1"});
+        EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    }
+    Session after(folder);
+    EXPECT_EQ(after.host.console.Value("skipMissingCheckbox"), "1");
+}
+
+}  // namespace
