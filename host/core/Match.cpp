@@ -144,4 +144,9 @@ bool Match::IsKeyName(const std::string& name) const
     return index && *index >= firstKeyName_;
 }
 
+void Match::AddKeyName(const std::string& name)
+{
+    if (!IndexOfName(name)) names_.push_back(name);
+}
+
 }  // namespace host

@@ -53,6 +53,8 @@ public:
     std::string NameAt(int index) const;
     std::optional<int> IndexOfName(const std::string& name) const;
     bool IsKeyName(const std::string& name) const;
+    // Adds a key name to the table (for keys a particular game build knows).
+    void AddKeyName(const std::string& name);
 
     static constexpr pluginsdk::ObjectAddress kViewportClient = 0x7000;
 

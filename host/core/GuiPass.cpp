@@ -1,0 +1,187 @@
+#include "GuiPass.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+std::uintptr_t AsUiContext(ImGuiContext* context)
+{
+    return reinterpret_cast<std::uintptr_t>(context);
+}
+
+}  // namespace
+
+GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host)
+{
+    previous_ = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // a sandbox: no window layout left behind
+    io.DisplaySize = displaySize;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // Headless frames take keys by the library's own key numbers; a platform
+    // back end replaces this map with its own.
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+    // A renderer replaces the font texture; headless frames only need it built.
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+    ImGui::StyleColorsDark();
+}
+
+GuiPass::~GuiPass()
+{
+    ImGui::DestroyContext(context_);
+    ImGui::SetCurrentContext(previous_ == context_ ? nullptr : previous_);
+}
+
+ImGuiIO& GuiPass::IO()
+{
+    ImGui::SetCurrentContext(context_);
+    return ImGui::GetIO();
+}
+
+void GuiPass::Frame(float deltaSeconds)
+{
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    ImGui::NewFrame();
+    if (host_.SettingsMenuOpen()) DrawSettingsWindow();
+    DrawModuleWindows();
+    DrawToasts();
+    if (showControlPanel) DrawControlPanel();
+    ImGui::Render();
+}
+
+void GuiPass::DrawSettingsWindow()
+{
+    ImGui::SetNextWindowPos(ImVec2(40.0f, 40.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(820.0f, 420.0f), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin(kSettingsWindowName, &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginTabBar("##pages")) {
+            for (const auto& module : host_.Modules()) {
+                BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
+                if (!page) continue;
+                const std::string name = page->SettingsPageName();
+                ImGui::PushID(module.get());
+                if (ImGui::BeginTabItem(name.c_str())) {
+                    pageOrigin_ = ImGui::GetCursorScreenPos();
+                    page->AttachUiContext(AsUiContext(context_));
+                    page->RenderSettings();
+                    ImGui::SetCurrentContext(context_);
+                    ImGui::EndTabItem();
+                }
+                ImGui::PopID();
+            }
+            ImGui::EndTabBar();
+        }
+    }
+    ImGui::End();
+    if (!open) host_.SetMenuOpen(kSettingsMenu, false);
+}
+
+void GuiPass::DrawModuleWindows()
+{
+    for (const auto& module : host_.Modules()) {
+        if (!module->windowOpen || !module->pluginWindow) continue;
+        module->pluginWindow->AttachUiContext(AsUiContext(context_));
+        module->pluginWindow->DrawWindow();
+        ImGui::SetCurrentContext(context_);
+    }
+}
+
+void GuiPass::DrawToasts()
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    float y = kToastSpacing;
+    int shown = 0;
+    for (const ToastRecord& toast : host_.record.Toasts()) {
+        if (host_.Clock() >= toast.shownAt + toast.duration) continue;
+        ImGui::SetNextWindowPos(ImVec2(display.x - toast.width - kToastSpacing, y));
+        ImGui::SetNextWindowSize(ImVec2(toast.width, toast.height));
+        char name[32];
+        std::snprintf(name, sizeof name, "##toast%d", shown++);
+        ImGui::Begin(name, nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+        if (auto picture = host_.images.ToastTexture(toast.texture)) {
+            const float side = toast.height - 2.0f * ImGui::GetStyle().WindowPadding.y;
+            const float width = side * static_cast<float>(picture->width) / static_cast<float>(picture->height);
+            ImGui::Image(host_.images.TextureFor(picture), ImVec2(width, side));
+            ImGui::SameLine();
+        }
+        ImGui::BeginGroup();
+        ImGui::TextUnformatted(toast.title.c_str());
+        ImGui::TextWrapped("%s", toast.text.c_str());
+        ImGui::EndGroup();
+        ImGui::End();
+        y += toast.height + kToastSpacing;
+    }
+}
+
+void GuiPass::DrawControlPanel()
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(40.0f, display.y - 260.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(620.0f, 240.0f), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Sandbox");
+    ImGui::Text("Blue %d - %d Orange   %s", host_.match.Score(0), host_.match.Score(1),
+                host_.match.InGame() ? "" : "(no match)");
+    if (ImGui::Button("Goal blue")) host_.ScoreGoal(0);
+    ImGui::SameLine();
+    if (ImGui::Button("Goal orange")) host_.ScoreGoal(1);
+    ImGui::SameLine();
+    if (ImGui::Button("Teammate leaves")) {
+        for (const PlayerRecord& player : host_.match.Players()) {
+            if (player.team == 0 && player.name != host_.match.LocalPlayerName()) {
+                host_.match.RemovePlayer(player.name);
+                host_.record.Add(RecordKind::Match, "", player.name + " left the match");
+                break;
+            }
+        }
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Teammate joins")) {
+        for (int i = 1; i < 64; ++i) {
+            const std::string name = "Blue" + std::to_string(i);
+            if (host_.match.AddPlayer(name, 0)) {
+                host_.record.Add(RecordKind::Match, "", name + " joined blue");
+                break;
+            }
+        }
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("End match")) {
+        host_.EndMatch();
+        host_.match.Start(host_.match.MaxTeamSize() > 0 ? host_.match.MaxTeamSize() : 3);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Settings")) host_.SetMenuOpen(kSettingsMenu, !host_.SettingsMenuOpen());
+
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::InputTextWithHint("##console", "console line, then Enter", consoleLine_, sizeof consoleLine_,
+                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+        host_.TypeCommand(consoleLine_);
+        consoleLine_[0] = '\0';
+        ImGui::SetKeyboardFocusHere(-1);
+    }
+    ImGui::BeginChild("##transcript", ImVec2(0, 0), true);
+    const auto& entries = host_.record.Entries();
+    const std::size_t first = entries.size() > 200 ? entries.size() - 200 : 0;
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        ImGui::Text("%-9s %s%s", RecordKindName(entries[i].kind),
+                    entries[i].module.empty() ? "" : (entries[i].module + ": ").c_str(), entries[i].text.c_str());
+    }
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+    ImGui::End();
+}
+
+}  // namespace host

@@ -1,0 +1,221 @@
+// Binding the toggle command to a key by capturing the next key pressed.
+
+#include <gtest/gtest.h>
+
+#include <imgui_internal.h>
+
+#include "GuiDriver.h"
+#include "HostFixture.h"
+
+namespace {
+
+using host::RecordKind;
+
+const std::string kKeyPressHook = "Function TAGame.GameViewportClient_TA.HandleKeyPress";
+
+class KeyCapture : public testsupport::QuellorHostTest {
+protected:
+    void SetUp() override
+    {
+        QuellorHostTest::SetUp();
+        gui = std::make_unique<testsupport::GuiDriver>(*host);
+        Play({"openmenu settings"});
+        gui->Frame();
+    }
+    void TearDown() override
+    {
+        gui.reset();
+        QuellorHostTest::TearDown();
+    }
+
+    // Presses "Set Keybind" and lets the host run what the button handed it.
+    void StartCapture()
+    {
+        gui->Click(gui->SetKeybindButton());
+        Play({"tick"});
+        gui->Frame();
+    }
+    // Presses key during a capture and lets the host run the deferred bind.
+    void Capture(const std::string& key)
+    {
+        StartCapture();
+        Play({"key " + key, "tick"});
+        gui->Frame();
+    }
+    bool CaptureWindowOpen() const { return module->windowOpen; }
+
+    std::unique_ptr<testsupport::GuiDriver> gui;
+};
+
+TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
+{
+    gui->Click(gui->SetKeybindButton());
+    EXPECT_TRUE(host->SettingsMenuOpen()) << "the button only hands the capture to the host";
+    EXPECT_TRUE(ModuleCommands().empty());
+    EXPECT_EQ(host->deferred.Pending(), 1);
+
+    Play({"tick"});
+    EXPECT_EQ(ModuleCommands(), std::vector<std::string>{"closemenu settings; openmenu quellorbind"});
+    EXPECT_FALSE(host->SettingsMenuOpen());
+    EXPECT_TRUE(CaptureWindowOpen());
+    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 1);
+    gui->Frame();
+    ASSERT_NE(gui->Window("Set Keybind"), nullptr);
+    EXPECT_TRUE(gui->Window("Set Keybind")->Active);
+
+    ClearRecord();
+    Play({"key G"});
+    EXPECT_EQ(ModuleCommands(), std::vector<std::string>{"closemenu quellorbind; openmenu settings"});
+    EXPECT_TRUE(host->SettingsMenuOpen());
+    EXPECT_FALSE(CaptureWindowOpen());
+    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 0);
+    EXPECT_TRUE(ToastTexts().empty()) << "the bind waits for the host's next tick";
+
+    Play({"tick"});
+    EXPECT_EQ(ModuleCommands(),
+              (std::vector<std::string>{"closemenu quellorbind; openmenu settings", "bind G togglequellor"}));
+    EXPECT_EQ(Value("skipKeybind"), "G");
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"togglequellor bound to G!"});
+    EXPECT_FLOAT_EQ(host->record.Toasts().back().duration, 5.0f);
+
+    // The key now toggles skipping; the selection is G (position 18).
+    ClearRecord();
+    Play({"key G"});
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
+    gui->Frame();
+    ClearRecord();
+    gui->Click(gui->UnbindButton());
+    EXPECT_EQ(ModuleCommands(), std::vector<std::string>{"unbind G"});
+}
+
+TEST_F(KeyCapture, CapturingTheBoundKeyAgainDoesNothingButSwitchBack)
+{
+    Capture("G");
+    ClearRecord();
+    Capture("G");
+    EXPECT_EQ(ModuleCommands(), (std::vector<std::string>{"closemenu settings; openmenu quellorbind",
+                                                          "closemenu quellorbind; openmenu settings"}));
+    // The key's own bind still runs the toggle; the binding says nothing.
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
+    EXPECT_TRUE(host->SettingsMenuOpen());
+    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 0);
+}
+
+TEST_F(KeyCapture, MovingTheBindUnbindsTheOldKeyFirst)
+{
+    Capture("G");
+    ClearRecord();
+    Capture("H");
+    std::vector<std::string> order;
+    for (const host::RecordEntry& entry : host->record.Entries()) {
+        if (entry.kind == RecordKind::ConsoleCommand && entry.text.find("menu") == std::string::npos)
+            order.push_back(entry.text);
+        if (entry.kind == RecordKind::VariableChanged) order.push_back(entry.text);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"unbind G", "skipKeybind = \"H\"", "bind H togglequellor"}));
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"togglequellor bound to H and G is now unbound!"});
+    EXPECT_EQ(host->console.BindOf("G"), "");
+    EXPECT_EQ(host->console.BindOf("H"), "togglequellor");
+}
+
+struct StoredKeyCase {
+    const char* name;
+    std::string stored;
+    std::vector<std::string> commands;
+    std::string toast;
+};
+
+void PrintTo(const StoredKeyCase& c, std::ostream* out) { *out << c.name; }
+
+const StoredKeyCase kStoredKeys[] = {
+    {"NameOutsideTheList", "F13", {"unbind F13", "bind H togglequellor"},
+     "togglequellor bound to H and F13 is now unbound!"},
+    {"SecondCommandAfterSemicolon", "\"G; unbind F1\"", {"bind H togglequellor"}, "togglequellor bound to H!"},
+    {"Blanks", "\"G togglequellor\"", {"bind H togglequellor"}, "togglequellor bound to H!"},
+    {"Empty", "\"\"", {"bind H togglequellor"}, "togglequellor bound to H!"},
+};
+
+class StoredKey : public KeyCapture, public ::testing::WithParamInterface<StoredKeyCase> {};
+
+TEST_P(StoredKey, OnlyABareKeyNameEverReachesTheConsole)
+{
+    Play({"skipKeybind " + GetParam().stored});
+    Capture("H");
+    std::vector<std::string> commands;
+    for (const std::string& command : ModuleCommands())
+        if (command.find("menu") == std::string::npos) commands.push_back(command);
+    EXPECT_EQ(commands, GetParam().commands);
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{GetParam().toast});
+    EXPECT_EQ(Value("skipKeybind"), "H");
+    EXPECT_EQ(host->console.Binds().size(), 1u) << "nothing else was bound or unbound";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredKey, ::testing::ValuesIn(kStoredKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyCapture, ClosingTheWindowFirstLeavesTheCaptureWaiting)
+{
+    StartCapture();
+    Play({"closemenu quellorbind"});
+    EXPECT_FALSE(CaptureWindowOpen());
+    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 1);
+    Play({"tick", "tick"});
+    ClearRecord();
+    Play({"key J", "tick"});
+    EXPECT_EQ(ModuleCommands(),
+              (std::vector<std::string>{"closemenu quellorbind; openmenu settings", "bind J togglequellor"}));
+    EXPECT_EQ(Value("skipKeybind"), "J");
+}
+
+TEST_F(KeyCapture, AKeyOutsideTheListIsNotBound)
+{
+    Capture("BackSpace");
+    EXPECT_EQ(host->console.Binds().size(), 0u);
+    EXPECT_EQ(Value("skipKeybind"), "0");
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"BackSpace cannot be bound to togglequellor!"});
+    EXPECT_TRUE(host->SettingsMenuOpen());
+    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 0);
+}
+
+TEST_F(KeyCapture, KeyNamesCompareCaseSensitively)
+{
+    host->match.AddKeyName("g");  // a key the game names in lower case
+    Capture("g");
+    EXPECT_EQ(host->console.Binds().size(), 0u);
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"g cannot be bound to togglequellor!"});
+}
+
+TEST_F(KeyCapture, TheCaptureWindowIsCentredSmallAndUntitled)
+{
+    StartCapture();
+    gui->Frames(2);
+    ImGuiWindow* window = gui->Window("Set Keybind");
+    ASSERT_NE(window, nullptr);
+    const ImVec2 display = gui->Pass().IO().DisplaySize;
+    EXPECT_FLOAT_EQ(window->Pos.x + window->Size.x * 0.5f, display.x * 0.5f);
+    EXPECT_FLOAT_EQ(window->Pos.y + window->Size.y * 0.5f, display.y * 0.5f);
+    EXPECT_FLOAT_EQ(window->Size.x, 140.0f);
+    EXPECT_FLOAT_EQ(window->Size.y, 40.0f);
+    EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoTitleBar);
+    EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoResize);
+    EXPECT_FLOAT_EQ(window->FontWindowScale, 1.6f);
+    EXPECT_EQ(module->pluginWindow->WindowMenuName(), "quellorbind");
+    EXPECT_EQ(module->pluginWindow->WindowTitle(), "");
+    EXPECT_FALSE(module->pluginWindow->BlocksGameInput());
+    EXPECT_TRUE(module->pluginWindow->IsOverlayActive());
+}
+
+TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
+{
+    StartCapture();
+    Play({"key G"});
+    EXPECT_EQ(host->deferred.Pending(), 1);
+    gui.reset();
+    ASSERT_TRUE(host->UnloadModule("Quellor"));
+    EXPECT_EQ(host->deferred.Pending(), 0);
+    Play({"tick"});
+    EXPECT_EQ(Value("skipKeybind"), "0");
+    EXPECT_TRUE(host->console.Binds().empty());
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Drives the host's GUI pass headless, as a player would: mouse and keyboard
+// through ImGuiIO across frames. Also knows where the settings page puts its
+// widgets, from the page's origin and the context's style.
+
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "GuiPass.h"
+
+namespace testsupport {
+
+class GuiDriver {
+public:
+    explicit GuiDriver(host::Host& host);
+
+    void Frame();
+    void Frames(int count);
+    void MoveMouse(ImVec2 position);  // and draw a frame
+    // Press and release the left button at position, a frame each.
+    void Click(ImVec2 position);
+    void TypeText(const char* text);  // one frame
+    void PressKey(ImGuiKey key);      // down for a frame, then up for one
+
+    host::GuiPass& Pass() { return pass_; }
+    ImGuiContext* Context() const { return pass_.Context(); }
+    ImGuiWindow* Window(const char* name) const;
+
+    // The settings page's widgets (the settings window must be open and drawn).
+    ImVec2 ReenableCheckbox() const { return CheckboxCenter(0); }
+    ImVec2 TeammateCheckbox() const { return CheckboxCenter(1); }
+    ImVec2 KeyCombo() const;
+    ImVec2 SetKeybindButton() const;
+    ImVec2 UnbindButton() const;
+    float KeyComboRowY() const;
+
+private:
+    ImVec2 CheckboxCenter(int row) const;
+    float ComboWidth() const;
+    float ButtonWidth(const char* label) const;
+
+    host::GuiPass pass_;
+};
+
+}  // namespace testsupport
