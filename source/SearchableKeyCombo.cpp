@@ -85,9 +85,18 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
         // caller's (empty) buffer. Every other widget sees ActiveId unchanged.
         const ImGuiID backup_active_id = g.ActiveId;
         if (popup_open)
+        {
             g.ActiveId = id;
+        }
         else
+        {
+            // Keyboard or gamepad activation leaves the combo's own id active
+            // (ButtonBehavior holds it like a pressed mouse button), which
+            // would stop the field from starting: let go of it for the call.
+            if (g.ActiveId == id)
+                g.ActiveId = 0;
             quellor::imgui_compat::NavInputActivationId(g) = id;
+        }
         ImGui::InputTextEx(label, filterHint, filterBuffer, filterBufferSize, frame_bb.GetSize(), ImGuiInputTextFlags_NoUndoRedo, NULL);
         g.ActiveId = backup_active_id;
 
@@ -106,7 +115,7 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
             window->DrawList->AddRectFilled(frame_bb.Min, ImVec2(value_x2, frame_bb.Max.y), frame_col, style.FrameRounding,
                                             (flags & ImGuiComboFlags_NoArrowButton) ? quellor::imgui_compat::kRoundCornersAll : quellor::imgui_compat::kRoundCornersLeft);
         if (!(flags & ImGuiComboFlags_NoArrowButton))
-            RenderComboArrow(window, frame_bb, value_x2, arrow_size, w, false);
+            RenderComboArrow(window, frame_bb, value_x2, arrow_size, w, hovered);
         ImGui::RenderFrameBorder(frame_bb.Min, frame_bb.Max, style.FrameRounding);
         if (previewValue != NULL && !(flags & ImGuiComboFlags_NoPreview))
             ImGui::RenderTextClipped(frame_bb.Min + style.FramePadding, ImVec2(value_x2, frame_bb.Max.y), previewValue, NULL, NULL, ImVec2(0.0f, 0.0f));

@@ -1,0 +1,352 @@
+// The searchable key combo on a headless Dear ImGui context of its own,
+// driven with the mouse and keyboard through ImGuiIO across frames.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "KeyNames.h"
+#include "SearchableKeyCombo.h"
+
+namespace {
+
+constexpr char kLabel[] = "##keybind combo";
+constexpr char kPopup[] = "##Combo_00";
+
+class ComboHarness : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800.0f, 600.0f);
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+        items = quellor::BindableKeyNames();
+        Frame();  // the window exists from here on
+    }
+    void TearDown() override { ImGui::DestroyContext(context); }
+
+    // One frame with the combo as the window's first item at a known place.
+    void Frame()
+    {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+        ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        if (beforeCombo) beforeCombo();
+        if (drawStockCombo) {
+            if (ImGui::BeginCombo(kLabel, stockPreview.c_str())) ImGui::EndCombo();
+            chosen = false;
+        } else {
+            chosen = SearchableKeyCombo(&current, items);
+        }
+        if (chosen) ++choices;
+        ImGui::End();
+        ImGui::Render();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) Frame();
+    }
+    void Click(ImVec2 position)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = position;
+        Frame();
+        io.MouseDown[0] = true;
+        Frame();
+        io.MouseDown[0] = false;
+        Frame();
+    }
+    void Type(const char* text)
+    {
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        Frame();
+    }
+    void Press(ImGuiKey key)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeysDown[key] = true;
+        Frame();
+        io.KeysDown[key] = false;
+        Frame();
+    }
+
+    ImGuiWindow* TestWindow() const { return ImGui::FindWindowByName("Test"); }
+    ImGuiID ComboId() const { return TestWindow()->GetID(kLabel); }
+    ImRect ComboFrame() const
+    {
+        const ImVec2 min = TestWindow()->Pos + ImGui::GetStyle().WindowPadding;
+        return ImRect(min, min + ImVec2(TestWindow()->ItemWidthDefault, ImGui::GetFrameHeight()));
+    }
+    // Opens the list and lets its popup settle in its place under the combo.
+    void Open()
+    {
+        Click(ComboFrame().GetCenter());
+        Frame();
+    }
+    bool IsOpen() const
+    {
+        const ImGuiContext& g = *context;
+        return g.OpenPopupStack.Size > 0 && g.OpenPopupStack[0].PopupId == ComboId();
+    }
+    ImGuiWindow* Popup() const { return ImGui::FindWindowByName(kPopup); }
+    float RowHeight() const { return ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y; }
+    // How many rows the list drew on the last frame.
+    int Rows() const
+    {
+        ImGuiWindow* popup = Popup();
+        const float used = popup->DC.CursorMaxPos.y - popup->DC.CursorStartPos.y + ImGui::GetStyle().ItemSpacing.y;
+        return static_cast<int>(std::lround(used / RowHeight()));
+    }
+    ImVec2 Row(int row) const
+    {
+        ImGuiWindow* popup = Popup();
+        return ImVec2(popup->Pos.x + 30.0f, popup->DC.CursorStartPos.y + row * RowHeight() + ImGui::GetTextLineHeight() * 0.5f);
+    }
+    std::string FilterText() const
+    {
+        const ImGuiInputTextState& state = context->InputTextState;
+        return state.ID == ComboId() ? std::string(state.TextA.Data ? state.TextA.Data : "") : std::string("(inactive)");
+    }
+    // The window's draw list as bytes, to compare two renderings.
+    std::vector<unsigned char> DrawnBytes() const
+    {
+        const ImDrawList* list = TestWindow()->DrawList;
+        std::vector<unsigned char> bytes(reinterpret_cast<const unsigned char*>(list->VtxBuffer.Data),
+                                         reinterpret_cast<const unsigned char*>(list->VtxBuffer.Data + list->VtxBuffer.Size));
+        bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(list->IdxBuffer.Data),
+                     reinterpret_cast<const unsigned char*>(list->IdxBuffer.Data + list->IdxBuffer.Size));
+        return bytes;
+    }
+
+    ImGuiContext* context = nullptr;
+    std::vector<std::string> items;
+    int current = 0;
+    bool chosen = false;
+    int choices = 0;
+    bool drawStockCombo = false;
+    std::string stockPreview;
+    std::function<void()> beforeCombo;
+};
+
+TEST_F(ComboHarness, ClosedItLooksExactlyLikeTheLibrarysCombo)
+{
+    struct Closed {
+        int position;
+        std::vector<std::string> items;
+        const char* preview;
+        int positionAfter;
+    };
+    const Closed cases[] = {
+        {18, quellor::BindableKeyNames(), "G", 18},
+        {-1, quellor::BindableKeyNames(), "Key List", -1},
+        {128, quellor::BindableKeyNames(), "F1", 0},
+        {500, quellor::BindableKeyNames(), "F1", 0},
+        {0, {}, "Key List", 0},
+        {3, {}, "Key List", 0},
+    };
+    for (const bool hovered : {false, true}) {
+        for (const Closed& c : cases) {
+            SCOPED_TRACE(std::string(c.preview) + " from position " + std::to_string(c.position));
+            ImGui::GetIO().MousePos = hovered ? ComboFrame().GetCenter() : ImVec2(700.0f, 500.0f);
+            items = c.items;
+            current = c.position;
+            drawStockCombo = false;
+            Frame();
+            Frame();
+            EXPECT_EQ(current, c.positionAfter) << "set before anything is drawn, even while closed";
+            EXPECT_FALSE(chosen);
+            const std::vector<unsigned char> ours = DrawnBytes();
+            drawStockCombo = true;
+            stockPreview = c.preview;
+            Frame();
+            Frame();
+            const std::vector<unsigned char> stock = DrawnBytes();
+            EXPECT_EQ(ours.size(), stock.size());
+            for (std::size_t i = 0; i < std::min(ours.size(), stock.size()); ++i) {
+                if (ours[i] != stock[i]) {
+                    ADD_FAILURE() << "first difference at byte " << i << " (vertex " << i / sizeof(ImDrawVert) << ")";
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ComboHarness, AClickOpensTheListWithAnEmptyActiveFilterOnTheSameFrame)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ComboFrame().GetCenter();
+    Frame();
+    io.MouseDown[0] = true;
+    Frame();
+    io.MouseDown[0] = false;
+    Frame();  // the release: the list opens on this very frame
+    EXPECT_TRUE(IsOpen());
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_TRUE(Popup()->Active);
+    EXPECT_EQ(FilterText(), "");
+    EXPECT_EQ(Rows(), 128);
+    EXPECT_EQ(context->ActiveId, 0u) << "other widgets see the active item unchanged";
+}
+
+TEST_F(ComboHarness, KeyboardActivationOpensItToo)
+{
+    bool focused = false;
+    beforeCombo = [&] {
+        if (focused) return;
+        // As after the player moved keyboard navigation onto the combo.
+        ImGui::SetFocusID(TestWindow()->GetID(kLabel), TestWindow());
+        context->NavDisableHighlight = false;
+        context->NavDisableMouseHover = true;
+        focused = true;
+    };
+    Frame();
+    Frame();
+    Press(ImGuiKey_Space);
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(FilterText(), "");
+    Type("f1");
+    EXPECT_EQ(Rows(), 4);
+}
+
+TEST_F(ComboHarness, TypingFiltersOnTheSameFrameIgnoringCase)
+{
+    struct Filter {
+        const char* typed;
+        std::vector<int> positions;  // what the rows choose, in order
+    };
+    const std::vector<int> left = {56, 62, 67, 68, 72, 98, 106, 109, 118, 120, 122, 124, 125};
+    const Filter filters[] = {
+        {"f1", {0, 9, 10, 11}},
+        {"left", left},
+        {"LEFT", left},
+        {"lEfT", left},
+        {"mouse", {98, 99, 100, 101, 102, 103, 104, 105}},
+    };
+    for (const Filter& filter : filters) {
+        for (std::size_t row = 0; row < filter.positions.size(); ++row) {
+            SCOPED_TRACE(std::string(filter.typed) + ", row " + std::to_string(row));
+            current = 18;
+            Open();
+            Type(filter.typed);
+            ASSERT_EQ(FilterText(), filter.typed);
+            ASSERT_EQ(Rows(), static_cast<int>(filter.positions.size()));
+            const int before = choices;
+            Frame();  // the list shrinks and scrolls back to its top
+            Click(Row(static_cast<int>(row)));
+            EXPECT_EQ(choices, before + 1) << "true once";
+            EXPECT_EQ(current, filter.positions[row]);
+            EXPECT_FALSE(IsOpen());
+        }
+    }
+    EXPECT_EQ(items[56], "LeftBracket");
+    EXPECT_EQ(items[125], "XboxTypeS_LeftY");
+}
+
+TEST_F(ComboHarness, NoMatchShowsOnlyADisabledEntry)
+{
+    current = 5;
+    Open();
+    Type("zz");
+    EXPECT_EQ(Rows(), 1);
+    Frame();
+    Click(Row(0));
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(current, 5);
+    EXPECT_TRUE(IsOpen());
+}
+
+TEST_F(ComboHarness, AnEmptyListShowsTheDisabledEntryAndChoosesNothing)
+{
+    items.clear();
+    current = -1;
+    Frame();
+    EXPECT_EQ(current, -1);
+    Open();
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(Rows(), 1);
+    Click(Row(0));
+    EXPECT_EQ(choices, 0);
+}
+
+TEST_F(ComboHarness, TheFilterHoldsAtMost63Characters)
+{
+    Open();
+    Type(std::string(70, 'x').c_str());
+    EXPECT_EQ(FilterText(), std::string(63, 'x'));
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(ComboHarness, ReopeningStartsUnfiltered)
+{
+    Open();
+    Type("f1");
+    EXPECT_EQ(Rows(), 4);
+    Click(ImVec2(700.0f, 550.0f));  // outside: the library closes the popup
+    EXPECT_FALSE(IsOpen());
+    Open();
+    EXPECT_EQ(FilterText(), "");
+    EXPECT_EQ(Rows(), 128);
+}
+
+TEST_F(ComboHarness, ChoosingTheSelectedEntryReportsItAgain)
+{
+    current = 18;
+    Open();
+    Type("g");
+    Frame();
+    Click(Row(0));  // "G" is the first entry holding a g
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(current, 18);
+}
+
+TEST_F(ComboHarness, EntriesWithTheSameTextAreToldApart)
+{
+    items = {"Same", "Same", "Other"};
+    current = -1;
+    Open();
+    Click(Row(1));
+    EXPECT_EQ(current, 1);
+}
+
+TEST_F(ComboHarness, TheSelectedEntryGetsTheDefaultFocus)
+{
+    current = 18;
+    Open();
+    Frame();
+    ImGuiWindow* popup = Popup();
+    const void* position = reinterpret_cast<void*>(static_cast<std::intptr_t>(18));
+    const ImGuiID entry = ImHashStr("G", 0, ImHashData(&position, sizeof position, popup->ID));
+    EXPECT_EQ(context->NavId, entry);
+}
+
+TEST_F(ComboHarness, TheListIsAtMostTwentyRowsHighAndAtLeastAsWideAsTheCombo)
+{
+    Open();
+    Frames(3);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float twentyRows = (ImGui::GetFontSize() + style.ItemSpacing.y) * 20 - style.ItemSpacing.y + style.WindowPadding.y * 2;
+    EXPECT_LE(Popup()->Size.y, twentyRows + 0.5f);
+    EXPECT_GE(Popup()->Size.y, twentyRows - 0.5f) << "128 entries fill the twenty rows and scroll";
+    EXPECT_GE(Popup()->Size.x, ComboFrame().GetWidth());
+    EXPECT_GT(Popup()->ScrollMax.y, 0.0f);
+}
+
+}  // namespace
