@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         QuellorHostTest::SetUp();
-        gui = std::make_unique<testsupport::GuiDriver>(*host);
+        gui = std::make_unique<host::GuiDriver>(*host);
         Play({"openmenu settings"});
         gui->Frame();
     }
@@ -44,7 +44,7 @@ protected:
     }
     bool CaptureWindowOpen() const { return module->windowOpen; }
 
-    std::unique_ptr<testsupport::GuiDriver> gui;
+    std::unique_ptr<host::GuiDriver> gui;
 };
 
 TEST_F(KeyCapture, CapturingGBindsTheToggleToG)

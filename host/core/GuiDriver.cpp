@@ -2,9 +2,9 @@
 
 #include <imgui_internal.h>
 
-namespace testsupport {
+namespace host {
 
-GuiDriver::GuiDriver(host::Host& host) : pass_(host) {}
+GuiDriver::GuiDriver(Host& host, ImVec2 displaySize) : pass_(host, displaySize) {}
 
 void GuiDriver::Frame()
 {
@@ -73,7 +73,7 @@ float GuiDriver::KeyComboRowY() const
 
 float GuiDriver::ComboWidth() const
 {
-    return Window(host::kSettingsWindowName)->ItemWidthDefault;
+    return Window(kSettingsWindowName)->ItemWidthDefault;
 }
 
 float GuiDriver::ButtonWidth(const char* label) const
@@ -103,4 +103,4 @@ ImVec2 GuiDriver::UnbindButton() const
     return ImVec2(left + ButtonWidth("Unbind") * 0.5f, KeyComboRowY() + ImGui::GetFrameHeight() * 0.5f);
 }
 
-}  // namespace testsupport
+}  // namespace host

@@ -1,7 +1,8 @@
 #pragma once
-// Drives the host's GUI pass headless, as a player would: mouse and keyboard
-// through ImGuiIO across frames. Also knows where the settings page puts its
-// widgets, from the page's origin and the context's style.
+// Drives the host's GUI pass as a player would: mouse and keyboard through
+// ImGuiIO across frames. Also knows where the Quellor settings page puts its
+// widgets, from the page's origin and the context's style. Tests and the
+// picture renderer use it.
 
 #include <string>
 
@@ -10,11 +11,11 @@
 
 #include "GuiPass.h"
 
-namespace testsupport {
+namespace host {
 
 class GuiDriver {
 public:
-    explicit GuiDriver(host::Host& host);
+    explicit GuiDriver(Host& host, ImVec2 displaySize = ImVec2(1280.0f, 720.0f));
 
     void Frame();
     void Frames(int count);
@@ -24,7 +25,7 @@ public:
     void TypeText(const char* text);  // one frame
     void PressKey(ImGuiKey key);      // down for a frame, then up for one
 
-    host::GuiPass& Pass() { return pass_; }
+    GuiPass& Pass() { return pass_; }
     ImGuiContext* Context() const { return pass_.Context(); }
     ImGuiWindow* Window(const char* name) const;
 
@@ -41,7 +42,7 @@ private:
     float ComboWidth() const;
     float ButtonWidth(const char* label) const;
 
-    host::GuiPass pass_;
+    GuiPass pass_;
 };
 
-}  // namespace testsupport
+}  // namespace host
