@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the Quellor logo, 200 by 50 pixels, into quellor_logo.tga.
+"""Draws the Quellor logo, 200 by 40 pixels, into quellor_logo.tga.
 
 A rounded dark badge with a "skip forward" mark (two arrowheads and a bar)
 and the word QUELLOR in a small block font. Uncompressed 32-bit TGA, so that
@@ -8,7 +8,7 @@ any reader can take it. Run it from anywhere; it writes next to itself.
 import os
 import struct
 
-WIDTH, HEIGHT = 200, 50
+WIDTH, HEIGHT = 200, 40
 BADGE = (24, 32, 48, 255)
 EDGE = (64, 160, 255, 255)
 MARK = (255, 196, 40, 255)
@@ -42,7 +42,7 @@ def draw():
                 pixels[y][x] = BADGE if inner else EDGE
 
     # Skip-forward mark: two arrowheads pointing right, then a bar.
-    top, bottom = 13, 37
+    top, bottom = 8, 32
     mid = (top + bottom) / 2
     for start in (12, 26):
         for y in range(top, bottom):
@@ -54,7 +54,7 @@ def draw():
             pixels[y][x] = MARK
 
     # QUELLOR at three pixels per font pixel.
-    scale, x, y0 = 3, 56, 14
+    scale, x, y0 = 3, 56, 10
     for letter in "QUELLOR":
         for row, line in enumerate(GLYPHS[letter]):
             for col, ink in enumerate(line):

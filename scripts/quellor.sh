@@ -6,6 +6,7 @@
 #   scripts/quellor.sh test    install what is missing, build, and run every
 #                              test, plain and under ASan + UBSan
 #   scripts/quellor.sh build   install what is missing and build
+#   scripts/quellor.sh pictures   render the README's pictures into docs/pictures
 #
 # Run as root on Debian 12 (it uses apt-get). Quick when all is in place.
 set -euo pipefail
@@ -40,7 +41,10 @@ configure_and_build() {  # DIR [cmake options...]
     cmake --build "$dir"
 }
 
+# A fresh game folder each time, so that no stored settings of an earlier run
+# change what the demo shows.
 lay_out_game_folder() {
+    rm -rf "$game"
     cmake --install "$build" --prefix "$game" >/dev/null
 }
 
@@ -54,7 +58,20 @@ demo)
     configure_and_build "$build"
     lay_out_game_folder
     cd "$game"
-    ./quellor-host --module bakkesmod/plugins/Quellor.so --script demo-match.txt
+    if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+        # Play the demo, then go on in the window.
+        ./quellor-host --module bakkesmod/plugins/Quellor.so --script demo-match.txt --gui
+    else
+        ./quellor-host --module bakkesmod/plugins/Quellor.so --script demo-match.txt --render pictures
+        echo "The pictures are in $game/pictures"
+    fi
+    ;;
+pictures)
+    install_packages
+    configure_and_build "$build"
+    lay_out_game_folder
+    cd "$game"
+    ./quellor-host --module bakkesmod/plugins/Quellor.so --render "$root/docs/pictures"
     ;;
 test)
     install_packages
@@ -66,7 +83,7 @@ test)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$sanitized" --output-on-failure
     ;;
 *)
-    sed -n '2,11p' "${BASH_SOURCE[0]}"
+    sed -n '2,12p' "${BASH_SOURCE[0]}"
     exit 2
     ;;
 esac

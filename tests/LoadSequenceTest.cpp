@@ -33,7 +33,7 @@ TEST_F(QuellorHostTest, LoadRegistersEverythingInOrder)
     auto entries = ModuleEntries(host->record);
     ASSERT_GE(entries.size(), 1u);
     EXPECT_EQ(entries.front(),
-              std::make_pair(RecordKind::Image, std::string("loaded ./bakkesmod/data/assets/quellor_logo.tga (200x50)")));
+              std::make_pair(RecordKind::Image, std::string("loaded ./bakkesmod/data/assets/quellor_logo.tga (200x40)")));
     entries.erase(entries.begin());
     EXPECT_EQ(entries, kLoadSequenceAfterImage);
 

@@ -2,12 +2,15 @@
 // console lines, printing what happens.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "Host.h"
+#include "InteractiveWindow.h"
+#include "PictureScript.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -15,10 +18,16 @@ namespace {
 void PrintUsage()
 {
     std::fprintf(stderr,
-                 "usage: quellor-host [--game DIR] [--module FILE]... [--script FILE|-]\n"
+                 "usage: quellor-host [--game DIR] [--module FILE]... [--script FILE|-] [--gui [--frames N]]\n"
+                 "                    [--render DIR]\n"
                  "  --game DIR      the game folder, where relative paths start (default: .)\n"
                  "  --module FILE   load a module before the script runs (may repeat)\n"
-                 "  --script FILE   the lines to play; - or nothing reads standard input\n");
+                 "  --script FILE   the lines to play; - reads standard input, which is also the\n"
+                 "                  default when neither --gui nor --render is given\n"
+                 "  --gui           then open the sandbox in a window (needs a display)\n"
+                 "  --frames N      close the window after N frames\n"
+                 "  --screenshot F  write the window's last frame to the PNG file F\n"
+                 "  --render DIR    then render the README pictures into DIR, headless\n");
 }
 
 void PrintEntry(const host::RecordEntry& entry)
@@ -34,13 +43,21 @@ int main(int argc, char** argv)
 {
     host::HostOptions options;
     std::vector<std::string> modules;
-    std::string script = "-";
+    std::string script;
+    std::string renderFolder;
+    bool gui = false;
+    std::string screenshot;
+    int frames = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         if (argument == "--game" && hasValue) options.gameFolder = argv[++i];
         else if (argument == "--module" && hasValue) modules.push_back(argv[++i]);
         else if (argument == "--script" && hasValue) script = argv[++i];
+        else if (argument == "--render" && hasValue) renderFolder = argv[++i];
+        else if (argument == "--gui") gui = true;
+        else if (argument == "--screenshot" && hasValue) screenshot = argv[++i];
+        else if (argument == "--frames" && hasValue) frames = std::atoi(argv[++i]);
         else {
             PrintUsage();
             return 2;
@@ -56,8 +73,9 @@ int main(int argc, char** argv)
         if (!host.LoadModule(module)) ++failedModules;
     }
 
+    if (script.empty() && !gui && renderFolder.empty()) script = "-";
     std::ifstream file;
-    if (script != "-") {
+    if (!script.empty() && script != "-") {
         file.open(script);
         if (!file) {
             std::fprintf(stderr, "quellor-host: cannot read %s\n", script.c_str());
@@ -67,8 +85,22 @@ int main(int argc, char** argv)
     std::istream& input = script == "-" ? std::cin : file;
     std::string line;
     int badLines = 0;
-    while (std::getline(input, line)) {
+    while (!script.empty() && std::getline(input, line)) {
         if (!runner.RunLine(line)) ++badLines;
+    }
+
+    std::string error;
+    if (gui && !host::RunInteractiveWindow(host, frames, screenshot, &error)) {
+        std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
+        return 3;
+    }
+    if (!renderFolder.empty()) {
+        const auto pictures = host::RenderPictures(host, renderFolder, &error);
+        if (pictures.empty()) {
+            std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
+            return 3;
+        }
+        for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
     }
     host.UnloadAll();
     std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);

@@ -1,5 +1,6 @@
 #include "GuiPass.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -50,6 +51,7 @@ ImGuiIO& GuiPass::IO()
 void GuiPass::Frame(float deltaSeconds)
 {
     ImGui::SetCurrentContext(context_);
+    if (platformNewFrame) platformNewFrame();
     ImGui::GetIO().DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
     ImGui::NewFrame();
     if (host_.SettingsMenuOpen()) DrawSettingsWindow();
@@ -112,9 +114,12 @@ void GuiPass::DrawToasts()
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
         if (auto picture = host_.images.ToastTexture(toast.texture)) {
-            const float side = toast.height - 2.0f * ImGui::GetStyle().WindowPadding.y;
-            const float width = side * static_cast<float>(picture->width) / static_cast<float>(picture->height);
-            ImGui::Image(host_.images.TextureFor(picture), ImVec2(width, side));
+            // The texture as an icon: as tall as the toast allows, at most a
+            // third of its width, in the picture's own proportions.
+            const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+            const float tallest = toast.height - 2.0f * ImGui::GetStyle().WindowPadding.y;
+            const float width = std::min(tallest * aspect, toast.width / 3.0f);
+            ImGui::Image(host_.images.TextureFor(picture), ImVec2(width, width / aspect));
             ImGui::SameLine();
         }
         ImGui::BeginGroup();
@@ -129,8 +134,8 @@ void GuiPass::DrawToasts()
 void GuiPass::DrawControlPanel()
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(40.0f, display.y - 260.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(620.0f, 240.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(40.0f, 475.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(820.0f, display.y - 490.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("Sandbox");
     ImGui::Text("Blue %d - %d Orange   %s", host_.match.Score(0), host_.match.Score(1),
                 host_.match.InGame() ? "" : "(no match)");

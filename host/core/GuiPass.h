@@ -4,6 +4,7 @@
 // own windows, the toasts, and optionally the sandbox's control panel. The
 // host owns the context; modules draw on it after AttachUiContext.
 
+#include <functional>
 #include <string>
 
 #include <imgui.h>
@@ -29,6 +30,9 @@ public:
     // One frame: the front end feeds input into IO() before, and renders the
     // draw data after (ImGui::GetDrawData() with Context() current).
     void Frame(float deltaSeconds = 1.0f / 60.0f);
+
+    // Called before each frame starts, for the platform and renderer back ends.
+    std::function<void()> platformNewFrame;
 
     // The sandbox's own panel: goals, players, the match end, the console
     // line and the transcript. Off by default.

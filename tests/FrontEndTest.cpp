@@ -1,0 +1,93 @@
+// The two front ends draw the real page: headless pictures through EGL, and
+// a real window under Xvfb. Both are checked for the page's own pixels.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "HostFixture.h"
+#include "PictureScript.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+};
+
+Picture ReadPicture(const std::filesystem::path& file)
+{
+    Picture picture;
+    int channels = 0;
+    picture.pixels.reset(stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4));
+    return picture;
+}
+
+// Pixels of the logo's yellow mark, and where they are.
+struct Found {
+    int count = 0;
+    int minX = 1 << 30;
+    int minY = 1 << 30;
+};
+
+Found LogoMarkPixels(const Picture& picture)
+{
+    Found found;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = picture.pixels.get() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
+            if (p[0] == 255 && p[1] == 196 && p[2] == 40) {
+                ++found.count;
+                found.minX = std::min(found.minX, x);
+                found.minY = std::min(found.minY, y);
+            }
+        }
+    }
+    return found;
+}
+
+// The settings window opens at (40, 40), 820 by 420: the logo sits 65 pixels
+// above its bottom edge, after the window's padding.
+void ExpectTheLogoInThePage(const Picture& picture)
+{
+    ASSERT_TRUE(picture.pixels) << "no picture";
+    const Found mark = LogoMarkPixels(picture);
+    EXPECT_GT(mark.count, 300) << "the logo's mark is drawn";
+    EXPECT_GE(mark.minX, 40 + 8);
+    EXPECT_LE(mark.minX, 40 + 8 + 20);
+    EXPECT_GE(mark.minY, 40 + 420 - 65);
+    EXPECT_LE(mark.minY, 40 + 420 - 65 + 12);
+}
+
+TEST(FrontEnds, HeadlessPicturesShowThePage)
+{
+    testsupport::GameFolder folder;
+    host::HostOptions options;
+    options.gameFolder = folder.Path();
+    host::Host host(options);
+    ASSERT_NE(host.LoadModule(testsupport::QuellorModulePath()), nullptr);
+    std::string error;
+    const auto pictures = host::RenderPictures(host, folder.Path() / "pictures", &error);
+    ASSERT_EQ(pictures.size(), 4u) << error;
+    ExpectTheLogoInThePage(ReadPicture(pictures.front()));
+    // The capture window's picture shows no settings page.
+    EXPECT_EQ(LogoMarkPixels(ReadPicture(pictures[2])).count, 0);
+}
+
+TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
+{
+    testsupport::GameFolder folder;
+    const std::filesystem::path screenshot = folder.Path() / "window.png";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                std::string(QUELLOR_HOST_PROGRAM) + " --game " + folder.Path().string() +
+                                " --module " + testsupport::QuellorModulePath().string() +
+                                " --gui --frames 3 --screenshot " + screenshot.string() + " >" +
+                                (folder.Path() / "transcript.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ExpectTheLogoInThePage(ReadPicture(screenshot));
+}
+
+}  // namespace
