@@ -143,6 +143,26 @@ TEST_P(DamagedSettings, AreReportedSetAsideAndTheRestIsRestored)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, ::testing::ValuesIn(kDamagedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
+{
+    GameFolder folder;
+    const std::string stored = "skipMissingCheckbox \"1\"\ntestRange \"plenty\"\nskipEnableCheckbox \"yes\"\n";
+    WriteFile(ConfigFile(folder), stored);
+    Session session(folder);
+    EXPECT_EQ(session.host.hooks.Count(host::kMatchEndedEvent), 0) << "\"yes\" reads as off";
+    ASSERT_NE(session.host.LoadModule(testsupport::TestModulePath("good")), nullptr);
+
+    EXPECT_EQ(session.host.console.Value("testRange"), "5") << "a ranged variable takes numbers only";
+    EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
+    // Quellor's options hold any text; text that is not a number reads as off.
+    EXPECT_EQ(session.host.console.Value("skipEnableCheckbox"), "yes");
+    ASSERT_FALSE(session.host.settings.SetAside().empty());
+    EXPECT_EQ(ReadFile(session.host.settings.SetAside()), stored);
+    session.Play({"testRange 11", "testRange 7"});
+    EXPECT_EQ(session.host.console.Log().front(), "Refused value \"plenty\" for testRange: not a number");
+    EXPECT_EQ(session.host.console.Value("testRange"), "7");
+}
+
 TEST(SettingsPersistence, AnUnreadableFileIsNeverOverwritten)
 {
     GameFolder folder;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace host {
@@ -119,10 +121,27 @@ std::string Console::Value(const std::string& name) const
     return variable ? variable->value : std::string();
 }
 
+std::string Console::RangeProblem(const Variable& variable, const std::string& value)
+{
+    const pluginsdk::CVarSettings& settings = variable.settings;
+    if (!settings.hasMin && !settings.hasMax) return {};
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || std::isnan(number)) return "not a number";
+    if (settings.hasMin && number < settings.min) return "below " + std::to_string(settings.min);
+    if (settings.hasMax && number > settings.max) return "above " + std::to_string(settings.max);
+    return {};
+}
+
 bool Console::SetValue(const std::string& name, const std::string& value, const std::string& byModule)
 {
     Variable* variable = FindVariableMutable(name);
     if (!variable) return false;
+    // A variable registered with a range takes numbers within it only.
+    if (const std::string problem = RangeProblem(*variable, value); !problem.empty()) {
+        Print("Refused value \"" + value + "\" for " + name + ": " + problem);
+        return false;
+    }
     const std::string oldValue = std::exchange(variable->value, value);
     record_.Add(RecordKind::VariableChanged, byModule, name + " = \"" + value + "\"");
 

@@ -39,7 +39,8 @@ public:
     bool HasVariable(const std::string& name) const;
     const Variable* FindVariable(const std::string& name) const;
     std::string Value(const std::string& name) const;
-    // Stores the value and then runs the variable's change callbacks.
+    // Stores the value and then runs the variable's change callbacks; false
+    // for an unknown variable or a value outside the variable's range.
     bool SetValue(const std::string& name, const std::string& value, const std::string& byModule = "");
     void AddValueCallback(OwnerId owner, const std::string& name, std::function<void(const std::string& oldValue)> callback);
 
@@ -77,6 +78,7 @@ private:
     };
 
     void ExecuteOne(const std::string& commandLine);
+    static std::string RangeProblem(const Variable& variable, const std::string& value);
     Variable* FindVariableMutable(const std::string& name);
     void NotifySettingsChanged();
 

@@ -81,7 +81,8 @@ void SettingsStore::Load()
     }
     std::stringstream contents;
     contents << in.rdbuf();
-    const std::string text = contents.str();
+    loadedText_ = contents.str();
+    const std::string& text = loadedText_;
 
     int lineNumber = 0;
     int damaged = 0;
@@ -109,17 +110,27 @@ void SettingsStore::Load()
         return;
     }
 
-    // Keep the damaged file for the player to look at; the good lines live on.
+    SetAsideDamagedFile();
+    if (savingEnabled_)
+        Report("kept " + std::to_string(values_.size()) + " value(s) and " + std::to_string(binds_.size()) + " bind(s)");
+}
+
+void SettingsStore::SetAsideDamagedFile()
+{
+    if (!setAside_.empty()) return;  // once per start is enough
+    // Keep the file as it was read, for the player to look at; its good
+    // lines live on in the new one.
     setAside_ = file_;
     setAside_ += ".damaged-" + std::to_string(std::time(nullptr));
-    std::filesystem::copy_file(file_, setAside_, std::filesystem::copy_options::overwrite_existing, status);
-    if (status) {
+    std::ofstream aside(setAside_, std::ios::binary | std::ios::trunc);
+    aside << loadedText_;
+    aside.flush();
+    if (!aside) {
         savingEnabled_ = false;
-        Report("could not set the damaged file aside (" + status.message() + "); settings will not be saved over it");
+        Report("could not set the damaged file aside; settings will not be saved over it");
         return;
     }
-    Report("damaged settings file set aside as " + setAside_.filename().string() + "; kept " +
-           std::to_string(values_.size()) + " value(s) and " + std::to_string(binds_.size()) + " bind(s)");
+    Report("damaged settings file set aside as " + setAside_.filename().string());
 }
 
 bool SettingsStore::ParseLine(const std::string& line, std::string& error)
@@ -168,8 +179,12 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
     for (const auto& [name, value] : values_) {
         const Console::Variable* variable = console.FindVariable(name);
         if (!variable || variable->owner != owner || !variable->settings.saveToConfig) continue;
-        Report("restored " + name + " = " + QuoteSetting(value));
-        console.SetValue(name, value);
+        if (console.SetValue(name, value)) {
+            Report("restored " + name + " = " + QuoteSetting(value));
+            continue;
+        }
+        Report("stored value " + QuoteSetting(value) + " for " + name + " refused");
+        SetAsideDamagedFile();
     }
     restoring_ = false;
     Save(console);

@@ -47,6 +47,7 @@ public:
 
 private:
     bool ParseLine(const std::string& line, std::string& error);
+    void SetAsideDamagedFile();
     void Report(const std::string& text);
 
     std::filesystem::path file_;
@@ -56,6 +57,7 @@ private:
     bool savingEnabled_ = true;
     bool restoring_ = false;
     std::filesystem::path setAside_;
+    std::string loadedText_;  // the file as Load read it
 };
 
 // Quoting for the file: "text" with \" \\ \n escaped.

@@ -14,6 +14,7 @@ public:
     {
         gameAccess->HookEvent("Function TAGame.GameEvent_Soccar_TA.EventMatchEnded", [](std::string) {});
         variableManager->registerNotifier("testcommand", [](std::vector<std::string>) {}, "", 0);
+        variableManager->registerCvar("testRange", "5", "a number from 0 to 10", true, true, 0.0f, true, 10.0f, true);
 #if TEST_MODULE_VARIANT == 6
         throw std::runtime_error("the test module refuses to load");
 #endif

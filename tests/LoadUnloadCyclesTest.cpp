@@ -1,0 +1,68 @@
+// A thousand load, play and unload cycles of the real module in one host.
+// Under the sanitizers this also shows that no cycle leaks; here each cycle
+// checks that nothing of the unloaded module runs any more.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "GuiDriver.h"
+#include "HostFixture.h"
+
+namespace {
+
+bool ModuleIsMapped(const std::filesystem::path& module)
+{
+    std::ifstream maps("/proc/self/maps");
+    const std::string name = module.filename().string();
+    for (std::string line; std::getline(maps, line);)
+        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) return true;
+    return false;
+}
+
+TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
+{
+    constexpr int kCycles = 1000;
+    testsupport::GameFolder folder;
+    host::HostOptions options;
+    options.gameFolder = folder.Path();
+    host::Host host(options);
+    host::ScriptRunner runner(host);
+    host.match.Start(3);
+
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        host::LoadedModule* module = host.LoadModule(testsupport::QuellorModulePath());
+        ASSERT_NE(module, nullptr);
+        const host::OwnerId owner = module->id;
+        for (const char* line : {"goal blue", "skipEnableCheckbox 1", "togglequellor", "end", "skipEnableCheckbox 0",
+                                 "skipMissingCheckbox 1", "leave Blue1", "goal orange", "join Blue1 blue"})
+            ASSERT_TRUE(runner.RunLine(line)) << line;
+
+        // Every so often, leave a key capture's deferred bind queued.
+        if (cycle % 100 == 0) {
+            host::GuiDriver gui(host);
+            host.SetMenuOpen(host::kSettingsMenu, true);
+            gui.Frame();
+            gui.Click(gui.SetKeybindButton());
+            host.Tick();
+            host.PressKey("K");
+            ASSERT_EQ(host.deferred.Pending(), 1);
+        }
+
+        ASSERT_TRUE(host.UnloadModule("Quellor"));
+        EXPECT_FALSE(ModuleIsMapped(testsupport::QuellorModulePath()));
+        EXPECT_EQ(host.hooks.CountOwnedBy(owner), 0);
+        EXPECT_EQ(host.console.CountOwnedBy(owner), 0);
+        EXPECT_EQ(host.deferred.Pending(), 0);
+
+        host.record.Clear();
+        for (const char* line : {"goal blue", "end", "tick", "key K"}) ASSERT_TRUE(runner.RunLine(line)) << line;
+        ASSERT_TRUE(host.record.Texts(host::RecordKind::GameCommand).empty());
+        ASSERT_TRUE(host.record.Toasts().empty());
+        EXPECT_EQ(host.console.Value("skipKeybind"), "0") << "the queued bind was dropped";
+        host.record.Clear();
+    }
+}
+
+}  // namespace
