@@ -89,15 +89,19 @@ TEST(SettingsPersistence, EntriesOfModulesNotLoadedAreKept)
     EXPECT_NE(stored.find("skipMissingCheckbox \"1\""), std::string::npos) << stored;
 }
 
-TEST(SettingsPersistence, ValuesWithQuotesAndSemicolonsComeBackUnchanged)
+TEST(SettingsPersistence, AnyValueComesBackUnchanged)
 {
-    GameFolder folder;
-    {
-        Session session(folder);
-        session.host.console.SetValue("skipKeybind", "G; unbind \"F1\" \\ end");
+    const std::string values[] = {"G; unbind \"F1\" \\ end", std::string("0\x08\x01\t\x7f\n\xff", 8), "\\x41", ""};
+    for (const std::string& value : values) {
+        GameFolder folder;
+        {
+            Session session(folder);
+            session.host.console.SetValue("skipKeybind", value);
+        }
+        Session again(folder);
+        EXPECT_EQ(again.host.console.Value("skipKeybind"), value);
+        EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
     }
-    Session again(folder);
-    EXPECT_EQ(again.host.console.Value("skipKeybind"), "G; unbind \"F1\" \\ end");
 }
 
 struct DamagedFile {

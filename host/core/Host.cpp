@@ -105,7 +105,7 @@ LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* e
         return nullptr;
     };
 
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | (options_.keepModulesMapped ? RTLD_NODELETE : 0));
     if (!handle) {
         const char* reason = dlerror();
         return refuse(std::string("not a loadable module (") + (reason ? reason : "unknown error") + ")");

@@ -46,6 +46,9 @@ struct HostOptions {
     double replaySeconds = 3.0;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
+    // Leave unloaded modules mapped (their code and data stay in memory). For
+    // coverage-instrumented builds, whose counters must outlive an unload.
+    bool keepModulesMapped = false;
 };
 
 class Host {

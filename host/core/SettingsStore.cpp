@@ -25,30 +25,60 @@ bool IsPrintableText(const std::string& text)
 
 std::string QuoteSetting(const std::string& text)
 {
+    static const char hex[] = "0123456789ABCDEF";
     std::string quoted = "\"";
     for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        if (c == '\n') {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
             quoted += "\\n";
-            continue;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            // Other control bytes are written as \xHH, so that every line of
+            // the file stays plain text.
+            quoted += "\\x";
+            quoted += hex[byte >> 4];
+            quoted += hex[byte & 0x0f];
+        } else {
+            quoted += c;
         }
-        quoted += c;
     }
     return quoted + "\"";
 }
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
 
 bool UnquoteSetting(const std::string& text, std::string& out)
 {
     if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
     out.clear();
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const std::size_t end = text.size() - 1;  // the closing quote
+    for (std::size_t i = 1; i < end; ++i) {
         char c = text[i];
         if (c == '"') return false;
         if (c == '\\') {
-            if (i + 2 >= text.size()) return false;
-            c = text[++i];
-            if (c == 'n') c = '\n';
-            else if (c != '"' && c != '\\') return false;
+            if (++i >= end) return false;
+            c = text[i];
+            if (c == 'n') {
+                c = '\n';
+            } else if (c == 'x') {
+                if (i + 2 >= end || HexDigit(text[i + 1]) < 0 || HexDigit(text[i + 2]) < 0) return false;
+                c = static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+                i += 2;
+            } else if (c != '"' && c != '\\') {
+                return false;
+            }
         }
         out += c;
     }

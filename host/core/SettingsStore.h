@@ -6,7 +6,8 @@
 // registered are kept as they are.
 //
 // Format, one entry a line:   NAME "VALUE"   or   bind KEY "COMMAND"
-// with \" \\ \n escaped inside the quotes. Lines starting with // are comments.
+// with \" \\ \n and other control bytes (\xHH) escaped inside the quotes.
+// Lines starting with // are comments.
 
 #include <filesystem>
 #include <map>
@@ -60,7 +61,7 @@ private:
     std::string loadedText_;  // the file as Load read it
 };
 
-// Quoting for the file: "text" with \" \\ \n escaped.
+// Quoting for the file: "text" with \" \\ \n and \xHH escapes.
 std::string QuoteSetting(const std::string& text);
 // Reads a quoted text that makes up all of `text`; false if it does not.
 bool UnquoteSetting(const std::string& text, std::string& out);
