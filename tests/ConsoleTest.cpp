@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostFixture.h"
+#include "pluginsdk/CVarWrapper.h"
 
 namespace {
 
@@ -67,6 +68,29 @@ TEST_F(QuellorHostTest, AVariableAloneShowsItsValue)
 {
     Play({"skipKeybind"});
     EXPECT_EQ(host->console.Log().back(), "skipKeybind = \"0\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuellorHostTest, VariableTextReadsAsANumberByItsLeadingNumber)
+{
+    const struct {
+        const char* text;
+        bool on;
+        int number;
+    } values[] = {
+        {"1", true, 1}, {"0", false, 0}, {"", false, 0}, {"abc", false, 0}, {" 1", true, 1}, {"+2", true, 2},
+        {"-1", true, -1}, {"0.0", false, 0}, {"0.5", true, 0}, {"7 apples", true, 7}, {"1e999", true, 2147483647},
+        {"-1e999", true, -2147483647 - 1}, {"nan", false, 0}, {"yes", false, 0},
+    };
+    CVarWrapper option(module->session, "skipMissingCheckbox");
+    for (const auto& value : values) {
+        host->console.SetValue("skipMissingCheckbox", value.text);
+        EXPECT_EQ(option.getBoolValue(), value.on) << '"' << value.text << '"';
+        EXPECT_EQ(option.getIntValue(), value.number) << '"' << value.text << '"';
+    }
 }
 
 }  // namespace

@@ -68,7 +68,13 @@ void GuiPass::DrawSettingsWindow()
     bool open = true;
     if (ImGui::Begin(kSettingsWindowName, &open, ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTabBar("##pages")) {
+            if (baselinePage && ImGui::BeginTabItem("Quellor")) {
+                pageOrigin_ = ImGui::GetCursorScreenPos();
+                baselinePage();
+                ImGui::EndTabItem();
+            }
             for (const auto& module : host_.Modules()) {
+                if (baselinePage) break;
                 BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
                 if (!page) continue;
                 const std::string name = page->SettingsPageName();

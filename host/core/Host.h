@@ -20,10 +20,11 @@
 
 namespace host {
 
-// The game functions the host runs.
-inline constexpr char kReplayStartEvent[] = "Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay";
-inline constexpr char kMatchEndedEvent[] = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
-inline constexpr char kKeyPressEvent[] = "Function TAGame.GameViewportClient_TA.HandleKeyPress";
+// The game functions the host runs. Strings already, so that running one
+// builds no temporary name.
+inline const std::string kReplayStartEvent = "Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay";
+inline const std::string kMatchEndedEvent = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
+inline const std::string kKeyPressEvent = "Function TAGame.GameViewportClient_TA.HandleKeyPress";
 inline constexpr char kSettingsMenu[] = "settings";
 
 struct LoadedModule {

@@ -31,8 +31,16 @@ const char* RecordKindName(RecordKind kind)
     return "?";
 }
 
+template <typename Entry>
+void Record::DropOlderHalfIfFull(std::vector<Entry>& entries) const
+{
+    if (maxEntries == 0 || entries.size() < maxEntries) return;
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
+}
+
 void Record::Add(RecordKind kind, std::string module, std::string text)
 {
+    DropOlderHalfIfFull(entries_);
     entries_.push_back({kind, std::move(module), std::move(text)});
     if (onEntry) onEntry(entries_.back());
 }
@@ -43,6 +51,7 @@ void Record::AddToast(ToastRecord toast)
     std::snprintf(details, sizeof details, " [%s, %.1f s, type %u, %.0fx%.0f]", toast.texture.c_str(),
                   static_cast<double>(toast.duration), static_cast<unsigned>(toast.toastType),
                   static_cast<double>(toast.width), static_cast<double>(toast.height));
+    DropOlderHalfIfFull(toasts_);
     std::string text = "\"" + toast.title + "\" " + toast.text + details;
     toasts_.push_back(std::move(toast));
     Add(RecordKind::Toast, toasts_.back().module, std::move(text));

@@ -65,8 +65,14 @@ public:
 
     // Called with every new entry, for a live transcript.
     std::function<void(const RecordEntry&)> onEntry;
+    // Above this many entries (0: no limit) the older half is dropped, for
+    // hosts that run for long.
+    std::size_t maxEntries = 0;
 
 private:
+    template <typename Entry>
+    void DropOlderHalfIfFull(std::vector<Entry>& entries) const;
+
     std::vector<RecordEntry> entries_;
     std::vector<ToastRecord> toasts_;
 };

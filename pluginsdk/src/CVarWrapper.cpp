@@ -1,22 +1,28 @@
 #include "pluginsdk/CVarWrapper.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
 namespace {
 
-// Variables hold text; numbers are read from its leading number, and text
-// that does not start with one reads as 0.
+// Variables hold text; numbers are read from its leading number (after
+// blanks and an optional sign), and text that does not start with one reads
+// as 0. from_chars rather than strtod: no locale, and it is read at every
+// replay start.
 double LeadingNumber(const std::string& text)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || std::isnan(value)) return 0.0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin != end && (*begin == ' ' || *begin == '\t')) ++begin;
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0.0;
+    const auto [next, status] = std::from_chars(begin, end, value);
+    if (status == std::errc::result_out_of_range) {
+        return *begin == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (status != std::errc() || next == begin || std::isnan(value)) return 0.0;
     return value;
 }
 
