@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "HeadlessImGui.h"
 #include "KeyNames.h"
 #include "SearchableKeyCombo.h"
 
@@ -25,17 +26,7 @@ class ComboHarness : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-        for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+        context = host::CreateHeadlessContext(ImVec2(800.0f, 600.0f));
         items = quellor::BindableKeyNames();
         Frame();  // the window exists from here on
     }
@@ -63,29 +54,9 @@ protected:
     {
         for (int i = 0; i < count; ++i) Frame();
     }
-    void Click(ImVec2 position)
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = position;
-        Frame();
-        io.MouseDown[0] = true;
-        Frame();
-        io.MouseDown[0] = false;
-        Frame();
-    }
-    void Type(const char* text)
-    {
-        ImGui::GetIO().AddInputCharactersUTF8(text);
-        Frame();
-    }
-    void Press(ImGuiKey key)
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[key] = true;
-        Frame();
-        io.KeysDown[key] = false;
-        Frame();
-    }
+    void Click(ImVec2 position) { host::ClickAt(ImGui::GetIO(), position, [this] { Frame(); }); }
+    void Type(const char* text) { host::TypeText(ImGui::GetIO(), text, [this] { Frame(); }); }
+    void Press(ImGuiKey key) { host::PressKeyOnce(ImGui::GetIO(), key, [this] { Frame(); }); }
 
     ImGuiWindow* TestWindow() const { return ImGui::FindWindowByName("Test"); }
     ImGuiID ComboId() const { return TestWindow()->GetID(kLabel); }

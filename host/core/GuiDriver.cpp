@@ -2,6 +2,8 @@
 
 #include <imgui_internal.h>
 
+#include "HeadlessImGui.h"
+
 namespace host {
 
 GuiDriver::GuiDriver(Host& host, ImVec2 displaySize) : pass_(host, displaySize) {}
@@ -24,29 +26,17 @@ void GuiDriver::MoveMouse(ImVec2 position)
 
 void GuiDriver::Click(ImVec2 position)
 {
-    ImGuiIO& io = pass_.IO();
-    io.MousePos = position;
-    Frame();
-    io.MouseDown[0] = true;
-    Frame();
-    io.MouseDown[0] = false;
-    Frame();
+    ClickAt(pass_.IO(), position, [this] { Frame(); });
 }
 
 void GuiDriver::TypeText(const char* text)
 {
-    pass_.IO().AddInputCharactersUTF8(text);
-    Frame();
+    host::TypeText(pass_.IO(), text, [this] { Frame(); });
 }
 
 void GuiDriver::PressKey(ImGuiKey key)
 {
-    ImGuiIO& io = pass_.IO();
-    const int index = io.KeyMap[key] >= 0 ? io.KeyMap[key] : 0;
-    io.KeysDown[index] = true;
-    Frame();
-    io.KeysDown[index] = false;
-    Frame();
+    PressKeyOnce(pass_.IO(), key, [this] { Frame(); });
 }
 
 ImGuiWindow* GuiDriver::Window(const char* name) const

@@ -1,5 +1,7 @@
 #include "GuiPass.h"
 
+#include "HeadlessImGui.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,21 +20,7 @@ std::uintptr_t AsUiContext(ImGuiContext* context)
 GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host)
 {
     previous_ = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // a sandbox: no window layout left behind
-    io.DisplaySize = displaySize;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    // Headless frames take keys by the library's own key numbers; a platform
-    // back end replaces this map with its own.
-    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
-    // A renderer replaces the font texture; headless frames only need it built.
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+    context_ = CreateHeadlessContext(displaySize);
     ImGui::StyleColorsDark();
 }
 

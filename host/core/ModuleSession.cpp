@@ -63,8 +63,11 @@ void ModuleSession::LoadToastTexture(const std::string& name, const std::string&
 void ModuleSession::Toast(const pluginsdk::ToastRequest& toast)
 {
     if (!host_) return;
-    host_->record.AddToast({moduleName_, toast.title, toast.text, toast.texture, toast.duration, toast.toastType,
-                            toast.width, toast.height, host_->Clock()});
+    ToastRecord shown;
+    static_cast<pluginsdk::ToastRequest&>(shown) = toast;
+    shown.module = moduleName_;
+    shown.shownAt = host_->Clock();
+    host_->record.AddToast(std::move(shown));
 }
 
 std::string ModuleSession::GetFNameByIndex(int index)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pluginsdk/HostServices.h"
+
 namespace host {
 
 enum class RecordKind {
@@ -39,15 +41,9 @@ struct RecordEntry {
     std::string text;
 };
 
-struct ToastRecord {
+// A toast as a module asked for it, with who asked and when.
+struct ToastRecord : pluginsdk::ToastRequest {
     std::string module;
-    std::string title;
-    std::string text;
-    std::string texture;
-    float duration = 0.0f;
-    std::uint8_t toastType = 0;
-    float width = 0.0f;
-    float height = 0.0f;
     double shownAt = 0.0;  // host clock, seconds
 };
 
