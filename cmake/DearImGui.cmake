@@ -3,6 +3,11 @@
 # binary that links it gets its own copy, as on the game host.
 # Also provides quellor_imgui_backends (GLFW and OpenGL 3) when available.
 
+# stb's image reading and writing, for the host; the packaged Dear ImGui also
+# takes its font rasteriser from it.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_library(STB_LIBRARY NAMES stb REQUIRED)
+
 if(QUELLOR_IMGUI_SOURCE_DIR)
     file(GLOB _imgui_sources "${QUELLOR_IMGUI_SOURCE_DIR}/imgui*.cpp")
     if(NOT _imgui_sources)
@@ -26,7 +31,6 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
 else()
     find_library(IMGUI_LIBRARY NAMES libimgui.a REQUIRED)
     find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
-    find_library(STB_LIBRARY NAMES stb REQUIRED)
     add_library(quellor_imgui INTERFACE)
     target_include_directories(quellor_imgui SYSTEM INTERFACE "${IMGUI_INCLUDE_DIR}")
     target_link_libraries(quellor_imgui INTERFACE "${IMGUI_LIBRARY}" "${STB_LIBRARY}" m)
@@ -40,4 +44,3 @@ else()
     endif()
 endif()
 
-find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
