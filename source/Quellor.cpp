@@ -21,12 +21,14 @@ void Quellor::onLoad()
         quellor::kToggleCommand, [this](std::vector<std::string> arguments) { ToggleAutoSkip(std::move(arguments)); },
         "Bind to Toggle Replay Skip", 0);
 
-    skipKeybindVar = std::make_unique<CVarWrapper>(
-        variableManager->registerCvar("skipKeybind", "0", "Toggle Quellor keybind", false, false, 0.0f, false, 0.0f, true));
-    skipMissingVar = std::make_unique<CVarWrapper>(variableManager->registerCvar(
-        "skipMissingCheckbox", "0", "Don't skip when teammate is missing", false, false, 0.0f, false, 0.0f, true));
-    skipEnableVar = std::make_unique<CVarWrapper>(variableManager->registerCvar(
-        "skipEnableCheckbox", "0", "Re-enable skipping when match ends", false, false, 0.0f, false, 0.0f, true));
+    // All three are text variables with "0" as their default, kept in the host's configuration.
+    const auto registerSetting = [this](const char* name, const char* description) {
+        return std::make_unique<CVarWrapper>(
+            variableManager->registerCvar(name, "0", description, false, false, 0.0f, false, 0.0f, true));
+    };
+    skipKeybindVar = registerSetting("skipKeybind", "Toggle Quellor keybind");
+    skipMissingVar = registerSetting("skipMissingCheckbox", "Don't skip when teammate is missing");
+    skipEnableVar = registerSetting("skipEnableCheckbox", "Re-enable skipping when match ends");
 
     skipEnableVar->addOnValueChanged([this](std::string oldValue, CVarWrapper variable) {
         OnReenableSettingChanged(std::move(oldValue), std::move(variable));

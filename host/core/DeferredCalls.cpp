@@ -14,14 +14,8 @@ int DeferredCalls::RunQueued()
 {
     std::vector<Call> due;
     due.swap(queue_);
-    int ran = 0;
-    for (std::size_t i = 0; i < due.size(); ++i) {
-        // A call may unload its own module's neighbours; skip what was dropped meanwhile.
-        if (!due[i].call) continue;
-        due[i].call(due[i].services->Wrapper());
-        ++ran;
-    }
-    return ran;
+    for (Call& call : due) call.call(call.services->Wrapper());
+    return static_cast<int>(due.size());
 }
 
 void DeferredCalls::RemoveOwner(OwnerId owner)
