@@ -1,10 +1,10 @@
 #include "GuiPass.h"
 
-#include "HeadlessImGui.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+
+#include "HeadlessImGui.h"
 
 namespace host {
 
@@ -19,15 +19,16 @@ std::uintptr_t AsUiContext(ImGuiContext* context)
 
 GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host)
 {
-    previous_ = ImGui::GetCurrentContext();
     context_ = CreateHeadlessContext(displaySize);
     ImGui::StyleColorsDark();
 }
 
+// Leaves no context current: every user of the pass makes its context
+// current itself, and another context may have been destroyed meanwhile.
 GuiPass::~GuiPass()
 {
     ImGui::DestroyContext(context_);
-    ImGui::SetCurrentContext(previous_ == context_ ? nullptr : previous_);
+    ImGui::SetCurrentContext(nullptr);
 }
 
 ImGuiIO& GuiPass::IO()

@@ -54,7 +54,6 @@ private:
 
     Host& host_;
     ImGuiContext* context_ = nullptr;
-    ImGuiContext* previous_ = nullptr;
     ImVec2 pageOrigin_;
     char consoleLine_[256] = {};
 };
