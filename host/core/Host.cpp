@@ -74,21 +74,17 @@ std::ptrdiff_t FindBaseOffset(const abi::__class_type_info* type, const std::typ
 
 Host::Host(HostOptions options)
     : images(options.gameFolder, record),
-      settings(options.gameFolder / "bakkesmod" / "cfg" / "config.cfg", record),
+      settings(options.gameFolder / "bakkesmod" / "cfg" / "config.cfg", record, options.persistSettings),
       options_(std::move(options))
 {
     pluginsdk::InstallImageServices(&images);
     console.SetEnvironment({
         [this](const std::string& key) { return match.IsKeyName(key); },
         [this](const std::string& menu, bool open) { return SetMenuOpen(menu, open); },
-        [this] {
-            if (options_.persistSettings) settings.Save(console);
-        },
+        [this] { settings.Save(console); },
     });
-    if (options_.persistSettings) {
-        settings.Load();
-        settings.RestoreBinds(console);
-    }
+    settings.Load();
+    settings.RestoreBinds(console);
 }
 
 Host::~Host()
@@ -171,7 +167,7 @@ LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* e
     record.Add(RecordKind::Module, loaded.Name(), "loaded " + loaded.Name());
     // Stored values come back after onLoad, through the normal set path, so
     // that the module hears of them as of any change.
-    if (options_.persistSettings) settings.RestoreVariables(console, loaded.id);
+    settings.RestoreVariables(console, loaded.id);
     return &loaded;
 }
 

@@ -7,9 +7,12 @@
 
 namespace host {
 
-void ModuleSession::CountGameQuery()
+template <typename Question>
+auto ModuleSession::AskMatch(Question question) -> decltype(question(std::declval<const Match&>()))
 {
-    if (host_) ++host_->gameObjectQueries;
+    if (!host_) return {};
+    ++host_->gameObjectQueries;
+    return question(host_->match);
 }
 
 ModuleSession::ModuleSession(Host& host, OwnerId owner, std::string moduleName)
@@ -77,44 +80,37 @@ std::string ModuleSession::GetFNameByIndex(int index)
 
 pluginsdk::ObjectAddress ModuleSession::LocalPlayerController()
 {
-    CountGameQuery();
-    return host_ ? host_->match.LocalPlayerController() : 0;
+    return AskMatch([](const Match& match) { return match.LocalPlayerController(); });
 }
 
 pluginsdk::ObjectAddress ModuleSession::CurrentGameState()
 {
-    CountGameQuery();
-    return host_ ? host_->match.CurrentGameState() : 0;
+    return AskMatch([](const Match& match) { return match.CurrentGameState(); });
 }
 
 pluginsdk::ObjectAddress ModuleSession::ControllerPri(pluginsdk::ObjectAddress controller)
 {
-    CountGameQuery();
-    return host_ ? host_->match.ControllerPri(controller) : 0;
+    return AskMatch([&](const Match& match) { return match.ControllerPri(controller); });
 }
 
 std::uint8_t ModuleSession::PriTeamNum(pluginsdk::ObjectAddress pri)
 {
-    CountGameQuery();
-    return host_ ? host_->match.PriTeamNum(pri) : 0;
+    return AskMatch([&](const Match& match) { return match.PriTeamNum(pri); });
 }
 
 int ModuleSession::GameStatePriCount(pluginsdk::ObjectAddress gameState)
 {
-    CountGameQuery();
-    return host_ ? host_->match.PriCount(gameState) : 0;
+    return AskMatch([&](const Match& match) { return match.PriCount(gameState); });
 }
 
 pluginsdk::ObjectAddress ModuleSession::GameStatePriAt(pluginsdk::ObjectAddress gameState, int index)
 {
-    CountGameQuery();
-    return host_ ? host_->match.PriAt(gameState, index) : 0;
+    return AskMatch([&](const Match& match) { return match.PriAt(gameState, index); });
 }
 
 int ModuleSession::GameStateMaxTeamSize(pluginsdk::ObjectAddress gameState)
 {
-    CountGameQuery();
-    return host_ ? host_->match.MaxTeamSize(gameState) : 0;
+    return AskMatch([&](const Match& match) { return match.MaxTeamSize(gameState); });
 }
 
 void ModuleSession::RegisterCvar(const std::string& name, const pluginsdk::CVarSettings& settings)

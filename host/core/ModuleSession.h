@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Ownership.h"
 #include "pluginsdk/GameWrapper.h"
@@ -13,6 +14,7 @@
 namespace host {
 
 class Host;
+class Match;
 
 class ModuleSession : public pluginsdk::GameServices,
                       public pluginsdk::ConsoleServices,
@@ -53,7 +55,10 @@ public:
     void AddOnValueChanged(const std::string& name, pluginsdk::ValueChangedHandler handler) override;
 
 private:
-    void CountGameQuery();
+    // Asks the game about its objects, counting the question; after Detach
+    // every answer is zero.
+    template <typename Question>
+    auto AskMatch(Question question) -> decltype(question(std::declval<const Match&>()));
 
     Host* host_;
     OwnerId owner_;

@@ -85,12 +85,13 @@ bool UnquoteSetting(const std::string& text, std::string& out)
     return true;
 }
 
-SettingsStore::SettingsStore(std::filesystem::path file, Record& record)
+SettingsStore::SettingsStore(std::filesystem::path file, Record& record, bool enabled)
     : commitFile([](const std::filesystem::path& from, const std::filesystem::path& to) {
           return std::rename(from.c_str(), to.c_str()) == 0;
       }),
       file_(std::move(file)),
-      record_(record)
+      record_(record),
+      savingEnabled_(enabled)
 {
 }
 
@@ -101,6 +102,7 @@ void SettingsStore::Report(const std::string& text)
 
 void SettingsStore::Load()
 {
+    if (!savingEnabled_) return;
     std::error_code status;
     if (!std::filesystem::exists(file_, status)) return;
     std::ifstream in(file_, std::ios::binary);

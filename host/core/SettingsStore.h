@@ -22,7 +22,8 @@ namespace host {
 
 class SettingsStore {
 public:
-    SettingsStore(std::filesystem::path file, Record& record);
+    // A store that is not enabled reads and writes nothing.
+    SettingsStore(std::filesystem::path file, Record& record, bool enabled = true);
 
     // Reads the file. A damaged file is reported and copied aside, and its
     // good lines are kept; an unreadable one turns saving off, so that it is
