@@ -146,11 +146,12 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
     record_.Add(RecordKind::VariableChanged, byModule, name + " = \"" + value + "\"");
 
     // A callback may add callbacks or set variables; run the ones present now.
-    std::vector<std::function<void(const std::string&)>> toRun;
+    std::vector<ValueCallback> toRun;
     for (const ValueCallback& callback : callbacks_) {
-        if (callback.variable == name) toRun.push_back(callback.callback);
+        if (callback.variable == name) toRun.push_back(callback);
     }
-    for (auto& callback : toRun) callback(oldValue);
+    for (ValueCallback& callback : toRun)
+        faults_.Guard(callback.owner, "the change callback of", name, [&] { callback.callback(oldValue); });
     NotifySettingsChanged();
     return true;
 }
@@ -228,7 +229,7 @@ void Console::ExecuteOne(const std::string& commandLine)
     if (command == commands_.end()) return Print("Unknown command: " + name);
     // The handler may register commands while it runs; call a copy.
     const pluginsdk::CommandHandler handler = command->handler;
-    handler(words);
+    faults_.Guard(command->owner, "the command", name, [&] { handler(words); });
 }
 
 std::string Console::BindOf(const std::string& key) const

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleFaults.h"
 #include "Ownership.h"
 #include "Record.h"
 #include "pluginsdk/HostServices.h"
@@ -29,7 +30,9 @@ public:
         std::function<void()> settingsChanged;  // a variable value or a bind changed
     };
 
-    explicit Console(Record& record) : record_(record) {}
+    // A module's command or change callback that throws is reported through
+    // faults, and the console goes on.
+    Console(Record& record, ModuleFaults& faults) : record_(record), faults_(faults) {}
     void SetEnvironment(Environment environment) { environment_ = std::move(environment); }
 
     // Registering a variable that exists keeps its value: a module that is
@@ -83,6 +86,7 @@ private:
     void NotifySettingsChanged();
 
     Record& record_;
+    ModuleFaults& faults_;
     Environment environment_;
     std::vector<Variable> variables_;
     std::vector<Command> commands_;

@@ -14,7 +14,7 @@ int DeferredCalls::RunQueued()
 {
     std::vector<Call> due;
     due.swap(queue_);
-    for (Call& call : due) call.call(call.services->Wrapper());
+    for (Call& call : due) faults_.Guard(call.owner, "a deferred call", "", [&] { call.call(call.services->Wrapper()); });
     return static_cast<int>(due.size());
 }
 

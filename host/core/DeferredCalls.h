@@ -1,10 +1,11 @@
 #pragma once
 // Calls that modules hand to GameWrapper::Execute. They run once per host
 // tick, after that tick's events; calls queued while the queue runs wait for
-// the next tick.
+// the next tick. A call that throws is reported and the others still run.
 
 #include <vector>
 
+#include "ModuleFaults.h"
 #include "Ownership.h"
 #include "pluginsdk/HostServices.h"
 
@@ -12,6 +13,8 @@ namespace host {
 
 class DeferredCalls {
 public:
+    explicit DeferredCalls(ModuleFaults& faults) : faults_(faults) {}
+
     void Queue(OwnerId owner, pluginsdk::GameServices* services, pluginsdk::DeferredCall call);
     // Runs what was queued before this call; returns how many ran.
     int RunQueued();
@@ -24,6 +27,7 @@ private:
         pluginsdk::GameServices* services;
         pluginsdk::DeferredCall call;
     };
+    ModuleFaults& faults_;
     std::vector<Call> queue_;
 };
 

@@ -34,9 +34,15 @@ void EventHooks::RemoveOwner(OwnerId owner)
     CompactIfIdle();
 }
 
+EventHooks::DispatchScope::~DispatchScope()
+{
+    --hooks_.dispatchDepth_;
+    hooks_.CompactIfIdle();
+}
+
 void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddress caller, void* params)
 {
-    ++dispatchDepth_;
+    const DispatchScope scope(*this);
     // Entries may be appended while handlers run, so walk by index up to the
     // size seen at the start; nothing is erased until the dispatch is over.
     const std::size_t count = entries_.size();
@@ -45,10 +51,9 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
         // Called in place: the handler stays alive even if it unhooks itself,
         // since erasing waits for the dispatch to end.
         Entry& entry = entries_[i];
-        entry.handler(ActorWrapper(entry.services, caller), params, functionName);
+        faults_.Guard(entry.owner, "the handler of", functionName,
+                      [&] { entry.handler(ActorWrapper(entry.services, caller), params, functionName); });
     }
-    --dispatchDepth_;
-    CompactIfIdle();
 }
 
 int EventHooks::Count(const std::string& functionName) const

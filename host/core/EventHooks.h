@@ -2,12 +2,14 @@
 // Handlers hooked on game functions. A handler may unhook (itself included)
 // or hook while the function is being dispatched: removed handlers are not
 // called again and are destroyed only once no dispatch is running, and
-// handlers added during a dispatch run from the next one on.
+// handlers added during a dispatch run from the next one on. A handler that
+// throws is reported and the dispatch goes on with the next one.
 
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "ModuleFaults.h"
 #include "Ownership.h"
 #include "pluginsdk/HostServices.h"
 
@@ -15,6 +17,8 @@ namespace host {
 
 class EventHooks {
 public:
+    explicit EventHooks(ModuleFaults& faults) : faults_(faults) {}
+
     void Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
               pluginsdk::CallerEventHandler handler);
     // Removes every handler of owner on the function; returns how many.
@@ -35,8 +39,21 @@ private:
         pluginsdk::CallerEventHandler handler;
         bool alive;
     };
+    // Marks a dispatch as running for as long as it lives, however the
+    // dispatch is left, and tidies up after the outermost one.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(EventHooks& hooks) : hooks_(hooks) { ++hooks_.dispatchDepth_; }
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        EventHooks& hooks_;
+    };
     void CompactIfIdle();
 
+    ModuleFaults& faults_;
     // A deque keeps entries in place when handlers hook during a dispatch.
     std::deque<Entry> entries_;
     int dispatchDepth_ = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
+#include "GuiRecovery.h"
 #include "HeadlessImGui.h"
 
 namespace host {
@@ -66,13 +68,16 @@ void GuiPass::DrawSettingsWindow()
                 if (baselinePage) break;
                 BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
                 if (!page) continue;
-                const std::string name = page->SettingsPageName();
+                std::string name;
+                if (!CallModuleDrawing(*module, "SettingsPageName", [&] { name = page->SettingsPageName(); }))
+                    continue;
                 ImGui::PushID(module.get());
                 if (ImGui::BeginTabItem(name.c_str())) {
                     pageOrigin_ = ImGui::GetCursorScreenPos();
-                    page->AttachUiContext(AsUiContext(context_));
-                    page->RenderSettings();
-                    ImGui::SetCurrentContext(context_);
+                    CallModuleDrawing(*module, "RenderSettings", [&] {
+                        page->AttachUiContext(AsUiContext(context_));
+                        page->RenderSettings();
+                    });
                     ImGui::EndTabItem();
                 }
                 ImGui::PopID();
@@ -88,10 +93,24 @@ void GuiPass::DrawModuleWindows()
 {
     for (const auto& module : host_.Modules()) {
         if (!module->windowOpen || !module->pluginWindow) continue;
-        module->pluginWindow->AttachUiContext(AsUiContext(context_));
-        module->pluginWindow->DrawWindow();
-        ImGui::SetCurrentContext(context_);
+        BakkesMod::Plugin::PluginWindow& window = *module->pluginWindow;
+        CallModuleDrawing(*module, "DrawWindow", [&] {
+            window.AttachUiContext(AsUiContext(context_));
+            window.DrawWindow();
+        });
     }
+}
+
+template <typename Draw>
+bool GuiPass::CallModuleDrawing(const LoadedModule& module, const char* place, Draw&& draw)
+{
+    const GuiStackDepth depth = CurrentGuiStackDepth();
+    const bool drew = host_.faults.Guard(module.id, place, "", std::forward<Draw>(draw));
+    // The module may have made another context current, or thrown halfway
+    // through a window of its own.
+    ImGui::SetCurrentContext(context_);
+    if (!drew) RestoreGuiStackDepth(depth);
+    return drew;
 }
 
 void GuiPass::DrawToasts()

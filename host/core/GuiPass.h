@@ -51,6 +51,10 @@ private:
     void DrawModuleWindows();
     void DrawToasts();
     void DrawControlPanel();
+    // Calls into a module's drawing; a throw is reported and whatever the
+    // module left open is closed, so that the frame goes on. False if it threw.
+    template <typename Draw>
+    bool CallModuleDrawing(const LoadedModule& module, const char* place, Draw&& draw);
 
     Host& host_;
     ImGuiContext* context_ = nullptr;

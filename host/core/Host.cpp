@@ -13,17 +13,6 @@ namespace host {
 
 namespace {
 
-std::string DescribeException(std::exception_ptr thrown)
-{
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown exception";
-    }
-}
-
 std::string Seconds(double seconds)
 {
     std::ostringstream text;
@@ -145,6 +134,7 @@ LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* e
     }
 
     module->id = nextOwner_++;
+    faults.NameOwner(module->id, module->Name());
     module->session = std::make_shared<ModuleSession>(*this, module->id, module->Name());
     module->settingsWindow = FindPluginInterface<BakkesMod::Plugin::PluginSettingsWindow>(module->plugin.get());
     module->pluginWindow = FindPluginInterface<BakkesMod::Plugin::PluginWindow>(module->plugin.get());
@@ -173,11 +163,7 @@ LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* e
 
 void Host::Unload(LoadedModule& module)
 {
-    try {
-        module.plugin->onUnload();
-    } catch (...) {
-        record.Add(RecordKind::Module, module.Name(), "onUnload threw " + DescribeException(std::current_exception()));
-    }
+    faults.Guard(module.id, "onUnload", "", [&] { module.plugin->onUnload(); });
     // Nothing that holds the instance may run once it is gone.
     hooks.RemoveOwner(module.id);
     console.RemoveOwner(module.id);
@@ -187,7 +173,7 @@ void Host::Unload(LoadedModule& module)
     module.settingsWindow = nullptr;
     module.pluginWindow = nullptr;
     module.plugin.reset();
-    module.registration.destroyFn();
+    faults.Guard(module.id, "its release function", "", [&] { module.registration.destroyFn(); });
     dlclose(module.handle);
     module.handle = nullptr;
     record.Add(RecordKind::Module, module.Name(), "unloaded " + module.Name());
@@ -303,17 +289,25 @@ bool Host::SetMenuOpen(const std::string& menu, bool open)
         return true;
     }
     for (const auto& module : modules_) {
-        if (!module->pluginWindow || module->pluginWindow->WindowMenuName() != menu) continue;
+        if (!module->pluginWindow || WindowMenuName(*module) != menu) continue;
         if (module->windowOpen == open) return true;
         module->windowOpen = open;
         record.Add(RecordKind::Menu, module->Name(), std::string(open ? "opened " : "closed ") + menu);
+        BakkesMod::Plugin::PluginWindow& window = *module->pluginWindow;
         if (open)
-            module->pluginWindow->WindowOpened();
+            faults.Guard(module->id, "WindowOpened", "", [&] { window.WindowOpened(); });
         else
-            module->pluginWindow->WindowClosed();
+            faults.Guard(module->id, "WindowClosed", "", [&] { window.WindowClosed(); });
         return true;
     }
     return false;
+}
+
+std::string Host::WindowMenuName(const LoadedModule& module)
+{
+    std::string name;
+    if (module.pluginWindow) faults.Guard(module.id, "WindowMenuName", "", [&] { name = module.pluginWindow->WindowMenuName(); });
+    return name;
 }
 
 }  // namespace host

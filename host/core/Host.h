@@ -12,6 +12,7 @@
 #include "EventHooks.h"
 #include "ImageStore.h"
 #include "Match.h"
+#include "ModuleFaults.h"
 #include "ModuleRegistrationReader.h"
 #include "ModuleSession.h"
 #include "Record.h"
@@ -60,9 +61,10 @@ public:
     Host& operator=(const Host&) = delete;
 
     Record record;
-    Console console{record};
-    EventHooks hooks;
-    DeferredCalls deferred;
+    ModuleFaults faults{record};
+    Console console{record, faults};
+    EventHooks hooks{faults};
+    DeferredCalls deferred{faults};
     Match match;
     ImageStore images;
     SettingsStore settings;
@@ -85,6 +87,10 @@ public:
     void RunGameCommand(const std::string& module, const std::string& command);
     double Clock() const { return clock_; }
     bool ReplayPlaying() const { return replay_.playing; }
+
+    // The menu name of a module's window; empty if it has none or its name
+    // slot throws.
+    std::string WindowMenuName(const LoadedModule& module);
 
     // Menus: the host's settings window and the modules' own windows.
     bool SetMenuOpen(const std::string& menu, bool open);

@@ -27,6 +27,7 @@ const char* RecordKindName(RecordKind kind)
     case RecordKind::Menu: return "menu";
     case RecordKind::Match: return "match";
     case RecordKind::Settings: return "settings";
+    case RecordKind::ModuleFault: return "fault";
     }
     return "?";
 }

@@ -31,6 +31,7 @@ enum class RecordKind {
     Menu,
     Match,
     Settings,        // stored settings read and written
+    ModuleFault,     // a module's code threw into the host
 };
 
 const char* RecordKindName(RecordKind kind);

@@ -1,0 +1,162 @@
+// A module that throws into the host, loaded beside Quellor: every throw is
+// contained where the host called in and reported once, Quellor goes on
+// skipping replays, and unloading the thrower leaves nothing of it behind.
+
+#include <gtest/gtest.h>
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "GuiDriver.h"
+#include "HostFixture.h"
+
+namespace {
+
+using host::RecordKind;
+using testsupport::GameFolder;
+
+// The thrower is loaded first, so that its replay-start handler runs before
+// Quellor's.
+class ThrowingBesideQuellor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::HostOptions options;
+        options.gameFolder = folder.Path();
+        host = std::make_unique<host::Host>(options);
+        runner = std::make_unique<host::ScriptRunner>(*host);
+        std::string error;
+        thrower = host->LoadModule(testsupport::TestModulePath("thrower"), &error);
+        ASSERT_NE(thrower, nullptr) << error;
+        ASSERT_NE(host->LoadModule(testsupport::QuellorModulePath(), &error), nullptr) << error;
+        host->match.Start(3);
+        gui = std::make_unique<host::GuiDriver>(*host);
+    }
+
+    // Script lines, with "frame" drawing one GUI frame.
+    void Play(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines) {
+            if (line == "frame") {
+                gui->Frame();
+                continue;
+            }
+            std::string error;
+            ASSERT_TRUE(runner->RunLine(line, &error)) << line << ": " << error;
+        }
+    }
+
+    int ThrowerFaults() const
+    {
+        const auto& entries = host->record.Entries();
+        return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const host::RecordEntry& entry) {
+            return entry.kind == RecordKind::ModuleFault && entry.module == "Thrower";
+        }));
+    }
+
+    // A goal, and whether Quellor skipped its replay at once.
+    bool QuellorSkipsAGoal()
+    {
+        host->record.Clear();
+        host->ScoreGoal(0);
+        const auto commands = host->record.Texts(RecordKind::GameCommand);
+        return commands == std::vector<std::string>{"ReadyUp"} && !host->ReplayPlaying();
+    }
+
+    GameFolder folder;
+    std::unique_ptr<host::Host> host;
+    std::unique_ptr<host::ScriptRunner> runner;
+    std::unique_ptr<host::GuiDriver> gui;
+    host::LoadedModule* thrower = nullptr;
+};
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> lines;
+    int faults;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class EveryPlaceAModuleIsCalled : public ThrowingBesideQuellor,
+                                  public ::testing::WithParamInterface<FaultCase> {};
+
+const FaultCase kFaultCases[] = {
+    {"ReplayStartHandler", {"goal blue"}, 1},
+    {"ConsoleCommandThrowingAnInt", {"throwcommand"}, 1},
+    {"ChangeCallbackThrowingAString", {"throwValue 1"}, 1},
+    {"DeferredCall", {"throwlater", "tick"}, 1},
+    // The thrower's page is the first tab, so it is the one drawn.
+    {"RenderSettings", {"openmenu settings", "frame", "frame"}, 2},
+    {"DrawWindow", {"openmenu throwerwindow", "frame", "frame"}, 2},
+    {"SettingsPageName", {"throwNames 1", "openmenu settings", "frame"}, 1},
+    {"WindowMenuName", {"throwNames 1", "openmenu throwerwindow"}, 1},
+};
+
+TEST_P(EveryPlaceAModuleIsCalled, ContainsTheThrowReportsItOnceAndQuellorGoesOn)
+{
+    Play(GetParam().lines);
+    EXPECT_EQ(ThrowerFaults(), GetParam().faults);
+    // The host's own windows and Quellor's draw on in the frames that follow.
+    Play({"openmenu settings", "openmenu quellorbind", "frame", "frame"});
+    ImGuiWindow* capture = gui->Window("Set Keybind");
+    ASSERT_NE(capture, nullptr);
+    EXPECT_TRUE(capture->WasActive) << "Quellor's window is drawn after the thrower's fault";
+    EXPECT_TRUE(QuellorSkipsAGoal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EveryPlaceAModuleIsCalled, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ThrowingBesideQuellor, EveryReplayIsSkippedThoughAnEarlierHandlerThrows)
+{
+    for (int goal = 0; goal < 5; ++goal) EXPECT_TRUE(QuellorSkipsAGoal()) << "goal " << goal;
+    EXPECT_EQ(host->hooks.CountOwnedBy(thrower->id), 1) << "the thrower's hook stays, and throws again each time";
+}
+
+TEST_F(ThrowingBesideQuellor, UnloadingTheThrowerLeavesNothingOfIt)
+{
+    Play({"goal blue", "throwcommand", "throwValue 1", "openmenu throwerwindow", "openmenu settings", "frame",
+          "throwlater"});
+    const host::OwnerId owner = thrower->id;
+    ASSERT_EQ(host->deferred.Pending(), 1);
+    ASSERT_TRUE(host->UnloadModule("Thrower"));
+    host->record.Clear();
+
+    Play({"tick", "throwcommand", "throwValue 2", "frame", "openmenu throwerwindow"});
+    EXPECT_EQ(ThrowerFaults(), 0);
+    EXPECT_EQ(host->hooks.CountOwnedBy(owner), 0);
+    EXPECT_EQ(host->console.CountOwnedBy(owner), 0);
+    EXPECT_EQ(host->deferred.Pending(), 0);
+    EXPECT_TRUE(QuellorSkipsAGoal());
+}
+
+// A handler that unhooks itself and then throws: the table is tidied once the
+// dispatch is over, and what the handler held is released then.
+TEST(EventHooksFaults, AHandlerThatUnhooksItselfAndThrowsIsReleasedAfterTheDispatch)
+{
+    host::Record record;
+    host::ModuleFaults faults(record);
+    host::EventHooks hooks(faults);
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    int laterCalls = 0;
+    hooks.Hook(1, nullptr, "E", [held = std::move(held), &hooks](ActorWrapper, void*, std::string) {
+        hooks.Unhook(1, "E");
+        throw std::runtime_error("after unhooking");
+    });
+    hooks.Hook(2, nullptr, "E", [&](ActorWrapper, void*, std::string) { ++laterCalls; });
+
+    hooks.Dispatch("E", 0, nullptr);
+    EXPECT_EQ(laterCalls, 1) << "the next handler still ran";
+    EXPECT_TRUE(watch.expired()) << "the removed handler is destroyed once the dispatch is over";
+    EXPECT_EQ(hooks.Count("E"), 1);
+    EXPECT_EQ(record.Texts(RecordKind::ModuleFault).size(), 1u);
+
+    hooks.Dispatch("E", 0, nullptr);
+    EXPECT_EQ(laterCalls, 2);
+}
+
+}  // namespace
