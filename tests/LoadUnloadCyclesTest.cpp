@@ -35,8 +35,9 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
         host::LoadedModule* module = host.LoadModule(testsupport::QuellorModulePath());
         ASSERT_NE(module, nullptr);
         const host::OwnerId owner = module->id;
-        for (const char* line : {"goal blue", "skipEnableCheckbox 1", "togglequellor", "end", "skipEnableCheckbox 0",
-                                 "skipMissingCheckbox 1", "leave Blue1", "goal orange", "join Blue1 blue"})
+        for (const char* line : {"goal blue", "skipEnableCheckbox 1", "togglequellor", "end", "start 3",
+                                 "skipEnableCheckbox 0", "skipMissingCheckbox 1", "leave Blue1", "goal orange",
+                                 "join Blue1 blue"})
             ASSERT_TRUE(runner.RunLine(line)) << line;
 
         // Every so often, leave a key capture's deferred bind queued.
@@ -57,7 +58,8 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
         EXPECT_EQ(host.deferred.Pending(), 0);
 
         host.record.Clear();
-        for (const char* line : {"goal blue", "end", "tick", "key K"}) ASSERT_TRUE(runner.RunLine(line)) << line;
+        for (const char* line : {"goal blue", "end", "tick", "key K", "start 3"})
+            ASSERT_TRUE(runner.RunLine(line)) << line;
         ASSERT_TRUE(host.record.Texts(host::RecordKind::GameCommand).empty());
         ASSERT_TRUE(host.record.Toasts().empty());
         EXPECT_EQ(host.console.Value("skipKeybind"), "0") << "the queued bind was dropped";

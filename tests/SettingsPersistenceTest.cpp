@@ -163,7 +163,7 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
     ASSERT_FALSE(session.host.settings.SetAside().empty());
     EXPECT_EQ(ReadFile(session.host.settings.SetAside()), stored);
     session.Play({"testRange 11", "testRange 7"});
-    EXPECT_EQ(session.host.console.Log().front(), "Refused value \"plenty\" for testRange: not a number");
+    EXPECT_EQ(session.host.console.Log().front(), "Refused value \"plenty\" for testRange: not a number; it stays \"5\"");
     EXPECT_EQ(session.host.console.Value("testRange"), "7");
 }
 

@@ -47,16 +47,16 @@ protected:
     {
         if (matchEndHook || state == Skipping::OnWithoutCheck) Play({"skipEnableCheckbox 1"});
         if (state != Skipping::OnWithCheck) Play({"togglequellor"});
-        if (state == Skipping::OnWithoutCheck) Play({"end"});
+        if (state == Skipping::OnWithoutCheck) Play({"end", "start 3"});
         if (!matchEndHook && state == Skipping::OnWithoutCheck) Play({"skipEnableCheckbox 0"});
         ClearRecord();
     }
 
     // Tells the three states apart by a goal with a teammate missing and the
-    // teammate check on; the probe changes no state.
+    // teammate check on, in a new match; the probe changes no skipping state.
     Skipping Probe()
     {
-        Play({"skipMissingCheckbox 1", "leave Blue1"});
+        Play({"start 3", "skipMissingCheckbox 1", "leave Blue1"});
         ClearRecord();
         Play({"goal blue"});
         const bool skipped = LastReplaySkipped();
@@ -164,7 +164,9 @@ Expected Step(SkipModel& model, int event, std::string& line)
         }
         break;
     case 1:
+        // The match ends and the next one starts with a full team.
         line = "end";
+        model.teamShort = false;
         if (model.matchEndHook && !model.enabled) {
             expected.toasts = {"Auto Skipping is re-enabled!"};
             model.enabled = true;
@@ -238,6 +240,9 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
             ASSERT_EQ(host.record.Texts(RecordKind::GameCommand), expected.gameCommands) << context();
             ASSERT_EQ(toasts, expected.toasts) << context();
             ASSERT_EQ(played_in_full, expected.replayPlayed) << context();
+            if (line == "end") {
+                ASSERT_TRUE(runner.RunLine("start 3"));
+            }
         }
     }
 }

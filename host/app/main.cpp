@@ -15,19 +15,21 @@
 
 namespace {
 
-void PrintUsage()
+void PrintUsage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: quellor-host [--game DIR] [--module FILE]... [--script FILE|-] [--gui [--frames N]]\n"
                  "                    [--render DIR]\n"
-                 "  --game DIR      the game folder, where relative paths start (default: .)\n"
+                 "  --game DIR      the game folder (default: .); relative paths start there: those of\n"
+                 "                  --module, --script and load lines, and the files modules read\n"
                  "  --module FILE   load a module before the script runs (may repeat)\n"
                  "  --script FILE   the lines to play; - reads standard input, which is also the\n"
                  "                  default when neither --gui nor --render is given\n"
                  "  --gui           then open the sandbox in a window (needs a display)\n"
                  "  --frames N      close the window after N frames\n"
                  "  --screenshot F  write the window's last frame to the PNG file F\n"
-                 "  --render DIR    then render the README pictures into DIR, headless\n");
+                 "  --render DIR    then render the README pictures into DIR, headless\n"
+                 "  --help          print this and exit\n");
 }
 
 void PrintEntry(const host::RecordEntry& entry)
@@ -58,14 +60,20 @@ int main(int argc, char** argv)
         else if (argument == "--gui") gui = true;
         else if (argument == "--screenshot" && hasValue) screenshot = argv[++i];
         else if (argument == "--frames" && hasValue) frames = std::atoi(argv[++i]);
-        else {
-            PrintUsage();
+        else if (argument == "--help" || argument == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "quellor-host: unknown option or missing value: %s\n", argument.c_str());
+            PrintUsage(stderr);
             return 2;
         }
     }
 
+    // Printing starts with the host's first record, so that what it reports
+    // while it starts (the stored settings) is shown too.
+    options.transcript = PrintEntry;
     host::Host host(options);
-    host.record.onEntry = PrintEntry;
     host::ScriptRunner runner(host);
 
     int failedModules = 0;
@@ -76,7 +84,8 @@ int main(int argc, char** argv)
     if (script.empty() && !gui && renderFolder.empty()) script = "-";
     std::ifstream file;
     if (!script.empty() && script != "-") {
-        file.open(script);
+        const std::filesystem::path scriptFile = script;
+        file.open(scriptFile.is_relative() ? options.gameFolder / scriptFile : scriptFile);
         if (!file) {
             std::fprintf(stderr, "quellor-host: cannot read %s\n", script.c_str());
             return 2;

@@ -1,75 +1,14 @@
 #include "Console.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <utility>
 
+#include "pluginsdk/NumberText.h"
+
 namespace host {
-
-namespace {
-
-bool IsBlank(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-// Splits a line at ";" outside double quotes.
-std::vector<std::string> SplitCommands(const std::string& line)
-{
-    std::vector<std::string> commands(1);
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"') quoted = !quoted;
-        if (c == ';' && !quoted) {
-            commands.emplace_back();
-            continue;
-        }
-        commands.back() += c;
-    }
-    return commands;
-}
-
-std::string Unquote(const std::string& text)
-{
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
-    return text;
-}
-
-}  // namespace
-
-std::string Trim(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text) {
-        if (IsBlank(c)) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
-bool IsBareName(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-    });
-}
 
 void Console::Print(const std::string& line)
 {
@@ -80,8 +19,14 @@ void Console::Print(const std::string& line)
 void Console::RegisterVariable(OwnerId owner, const std::string& module, const std::string& name,
                                const pluginsdk::CVarSettings& settings)
 {
-    if (!IsBareName(name)) {
-        Print("Refused variable \"" + name + "\": names are letters, digits and underscores");
+    if (!IsBareName(name) || name.size() > kMaxNameLength) {
+        Print("Refused variable \"" + name + "\": names are letters, digits and underscores, at most " +
+              std::to_string(kMaxNameLength) + " of them");
+        return;
+    }
+    if (settings.defaultValue.size() > kMaxValueLength) {
+        Print("Refused variable " + name + ": its default value is longer than " + std::to_string(kMaxValueLength) +
+              " bytes");
         return;
     }
     if (HasCommand(name)) {
@@ -138,8 +83,13 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
     Variable* variable = FindVariableMutable(name);
     if (!variable) return false;
     // A variable registered with a range takes numbers within it only.
-    if (const std::string problem = RangeProblem(*variable, value); !problem.empty()) {
-        Print("Refused value \"" + value + "\" for " + name + ": " + problem);
+    std::string problem = RangeProblem(*variable, value);
+    if (value.size() > kMaxValueLength)
+        problem = std::to_string(value.size()) + " bytes, more than the " + std::to_string(kMaxValueLength) +
+                  " a value may hold";
+    if (!problem.empty()) {
+        const std::string shown = value.size() > 40 ? QuoteText(value.substr(0, 40)) + "..." : QuoteText(value);
+        Print("Refused value " + shown + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value));
         return false;
     }
     const std::string oldValue = std::exchange(variable->value, value);
@@ -193,21 +143,24 @@ void Console::Execute(const std::string& line)
 
 void Console::ExecuteOne(const std::string& commandLine)
 {
-    const std::vector<std::string> words = SplitWords(commandLine);
-    const std::string& name = words.front();
-    const std::string rest = Trim(commandLine.substr(commandLine.find(name) + name.size()));
+    std::vector<CommandWord> words;
+    std::string error;
+    if (!ParseCommandWords(commandLine, words, error)) return Print(error + ": " + commandLine);
+    const std::string& name = words.front().text;
 
     if (name == "bind") {
         if (words.size() < 3) return Print("Usage: bind KEY COMMAND");
-        const std::string& key = words[1];
+        const std::string& key = words[1].text;
         if (!IsBareName(key) || !environment_.isKnownKey || !environment_.isKnownKey(key))
             return Print("Unknown key: " + key);
-        SetBind(key, Trim(rest.substr(key.size())));
-        return Print(key + " bound to " + binds_[key]);
+        const std::string command = RestOfCommand(commandLine, words, 2);
+        if (Trim(command).empty()) return Print("Usage: bind KEY COMMAND");
+        if (SetBind(key, command)) Print(key + " bound to " + command);
+        return;
     }
     if (name == "unbind") {
         if (words.size() != 2) return Print("Usage: unbind KEY");
-        const std::string& key = words[1];
+        const std::string& key = words[1].text;
         if (binds_.erase(key) == 0) return Print(key + " is not bound");
         NotifySettingsChanged();
         return Print(key + " unbound");
@@ -215,21 +168,32 @@ void Console::ExecuteOne(const std::string& commandLine)
     if (name == "openmenu" || name == "closemenu") {
         if (words.size() != 2) return Print("Usage: " + name + " NAME");
         const bool open = name == "openmenu";
-        if (!environment_.setMenuOpen || !environment_.setMenuOpen(words[1], open))
-            return Print("Unknown menu: " + words[1]);
+        if (!environment_.setMenuOpen || !environment_.setMenuOpen(words[1].text, open))
+            return Print("Unknown menu: " + words[1].text);
         return;
     }
     if (HasVariable(name)) {
-        if (rest.empty()) return Print(name + " = \"" + Value(name) + "\"");
-        SetValue(name, Unquote(rest));
+        if (words.size() == 1) return Print(name + " = " + QuoteText(Value(name)));
+        const std::string value = RestOfCommand(commandLine, words, 1);
+        if (!SetValue(name, value)) return;
+        // Variables hold any text; say how text that is not a number reads
+        // as one, so that "on" or "true" surprises nobody.
+        const pluginsdk::NumberReading number = pluginsdk::ReadNumber(value);
+        if (!number.wholeText) {
+            std::ostringstream text;
+            text << name << " = " << QuoteText(value) << ", which reads as the number " << number.value;
+            Print(text.str());
+        }
         return;
     }
     const auto command = std::find_if(commands_.begin(), commands_.end(),
                                       [&](const Command& candidate) { return candidate.name == name; });
     if (command == commands_.end()) return Print("Unknown command: " + name);
+    std::vector<std::string> arguments;
+    for (const CommandWord& word : words) arguments.push_back(word.text);
     // The handler may register commands while it runs; call a copy.
     const pluginsdk::CommandHandler handler = command->handler;
-    faults_.Guard(command->owner, "the command", name, [&] { handler(words); });
+    faults_.Guard(command->owner, "the command", name, [&] { handler(arguments); });
 }
 
 std::string Console::BindOf(const std::string& key) const
@@ -238,10 +202,15 @@ std::string Console::BindOf(const std::string& key) const
     return found == binds_.end() ? std::string() : found->second;
 }
 
-void Console::SetBind(const std::string& key, const std::string& command)
+bool Console::SetBind(const std::string& key, const std::string& command)
 {
+    if (command.size() > kMaxValueLength) {
+        Print("Refused bind of " + key + ": the command is longer than " + std::to_string(kMaxValueLength) + " bytes");
+        return false;
+    }
     binds_[key] = command;
     NotifySettingsChanged();
+    return true;
 }
 
 void Console::RemoveOwner(OwnerId owner)

@@ -7,12 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ModuleFaults.h"
 #include "Ownership.h"
 #include "Record.h"
 #include "pluginsdk/HostServices.h"
 
 namespace host {
+
+// The longest variable name and the longest value (of a variable, or the
+// command of a bind) the console keeps, in bytes. The stored settings file
+// holds each on one line, and its reader takes lines as long as the longest
+// the host writes, so that everything stored reads back.
+inline constexpr std::size_t kMaxNameLength = 64;
+inline constexpr std::size_t kMaxValueLength = 1024;
 
 class Console {
 public:
@@ -42,8 +50,9 @@ public:
     bool HasVariable(const std::string& name) const;
     const Variable* FindVariable(const std::string& name) const;
     std::string Value(const std::string& name) const;
-    // Stores the value and then runs the variable's change callbacks; false
-    // for an unknown variable or a value outside the variable's range.
+    // Stores the value and then runs the variable's change callbacks; false,
+    // with the old value kept, for an unknown variable, a value outside the
+    // variable's range or one longer than kMaxValueLength.
     bool SetValue(const std::string& name, const std::string& value, const std::string& byModule = "");
     void AddValueCallback(OwnerId owner, const std::string& name, std::function<void(const std::string& oldValue)> callback);
 
@@ -51,13 +60,14 @@ public:
                          pluginsdk::CommandHandler handler, const std::string& description);
     bool HasCommand(const std::string& name) const;
 
-    // Runs a command line: commands separated by ";", blanks around each trimmed.
+    // Runs a command line in the console's language (CommandLine.h).
     void Execute(const std::string& line);
 
     // Binds.
     const std::map<std::string, std::string>& Binds() const { return binds_; }
     std::string BindOf(const std::string& key) const;
-    void SetBind(const std::string& key, const std::string& command);
+    // False, with a message, for a command longer than kMaxValueLength.
+    bool SetBind(const std::string& key, const std::string& command);
 
     // Drops the commands and value callbacks of an owner; variables stay.
     void RemoveOwner(OwnerId owner);
@@ -95,10 +105,5 @@ private:
     std::vector<std::string> log_;
 };
 
-// Splits on blanks; used for command arguments.
-std::vector<std::string> SplitWords(const std::string& text);
-std::string Trim(const std::string& text);
-// Letters, digits and underscores only: the form of key and variable names.
-bool IsBareName(const std::string& text);
 
 }  // namespace host

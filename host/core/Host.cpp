@@ -66,6 +66,7 @@ Host::Host(HostOptions options)
       settings(options.gameFolder / "bakkesmod" / "cfg" / "config.cfg", record, options.persistSettings),
       options_(std::move(options))
 {
+    record.onEntry = options_.transcript;
     pluginsdk::InstallImageServices(&images);
     console.SetEnvironment({
         [this](const std::string& key) { return match.IsKeyName(key); },
@@ -84,13 +85,14 @@ Host::~Host()
 
 LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* error)
 {
+    const std::filesystem::path path = file.is_relative() ? options_.gameFolder / file : file;
     const auto refuse = [&](const std::string& reason) -> LoadedModule* {
-        record.Add(RecordKind::Module, "", "refused " + file.string() + ": " + reason);
+        record.Add(RecordKind::Module, "", "refused " + path.string() + ": " + reason);
         if (error) *error = reason;
         return nullptr;
     };
 
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | (options_.keepModulesMapped ? RTLD_NODELETE : 0));
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (options_.keepModulesMapped ? RTLD_NODELETE : 0));
     if (!handle) {
         const char* reason = dlerror();
         return refuse(std::string("not a loadable module (") + (reason ? reason : "unknown error") + ")");
@@ -103,7 +105,7 @@ LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* e
     }
 
     auto module = std::make_unique<LoadedModule>();
-    module->file = file;
+    module->file = path;
     module->handle = handle;
     std::string reason;
     std::optional<ModuleRegistrationInfo> registration = ReadModuleRegistration(handle, reason);
@@ -144,7 +146,7 @@ LoadedModule* Host::LoadModule(const std::filesystem::path& file, std::string* e
     record.Add(RecordKind::Module, module->Name(),
                "loading " + module->Name() + " " + module->registration.versionLabel + " (" +
                    module->registration.classLabel + ", kind " + std::to_string(module->registration.kindFlags) +
-                   ") from " + file.string());
+                   ") from " + path.string());
     LoadedModule& loaded = *modules_.emplace_back(std::move(module));
     try {
         loaded.plugin->onLoad();
@@ -217,8 +219,9 @@ void Host::Tick()
     deferred.RunQueued();
 }
 
-void Host::ScoreGoal(int team)
+bool Host::ScoreGoal(int team)
 {
+    if (match.Over()) return false;
     team = team == 0 ? 0 : 1;
     match.AddGoal(team);
     record.Add(RecordKind::Match, "",
@@ -229,18 +232,22 @@ void Host::ScoreGoal(int team)
     hooks.Dispatch(kReplayStartEvent, match.CurrentGameState(), nullptr);
     if (replay_.skipped) {
         record.Add(RecordKind::Match, "", "replay skipped at once");
-        return;
+        return true;
     }
     record.Add(RecordKind::Match, "", "replay playing");
     while (replay_.playing) Tick();
+    return true;
 }
 
-void Host::EndMatch()
+bool Host::EndMatch()
 {
+    if (match.Over()) return false;
+    match.End();
     record.Add(RecordKind::Match, "",
                "match ended " + std::to_string(match.Score(0)) + " - " + std::to_string(match.Score(1)));
     record.Add(RecordKind::Event, "", kMatchEndedEvent);
     hooks.Dispatch(kMatchEndedEvent, match.CurrentGameState(), nullptr);
+    return true;
 }
 
 bool Host::PressKey(const std::string& keyName, std::string* error)

@@ -3,6 +3,7 @@
 // around them. One thread; every entry runs to completion before the next.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct HostOptions {
     std::filesystem::path gameFolder = ".";
     double tickSeconds = 0.1;
     double replaySeconds = 3.0;
+    // Told of every record entry as it is made, from the host's first one
+    // (the stored settings it reads while it starts) on.
+    std::function<void(const RecordEntry&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
     // Leave unloaded modules mapped (their code and data stay in memory). For
@@ -72,6 +76,7 @@ public:
     long gameObjectQueries = 0;
 
     // Modules. A refused module leaves nothing behind; the error says why.
+    // A relative file starts at the game folder.
     LoadedModule* LoadModule(const std::filesystem::path& file, std::string* error = nullptr);
     bool UnloadModule(const std::string& name);
     void UnloadAll();
@@ -80,8 +85,12 @@ public:
 
     // The game.
     void Tick();  // advances the clock one tick, then runs the deferred calls
-    void ScoreGoal(int team);
-    void EndMatch();
+    // A goal and its replay; false, with nothing done, once the match is
+    // over. Without a game (no match started, or left) the replay still
+    // starts, with no game state for modules to find.
+    bool ScoreGoal(int team);
+    // The match ends; false if it is over already.
+    bool EndMatch();
     bool PressKey(const std::string& keyName, std::string* error = nullptr);
     void TypeCommand(const std::string& line);  // the player types into the console
     void RunGameCommand(const std::string& module, const std::string& command);

@@ -45,6 +45,7 @@ void Match::Start(int teamSize)
     players_.clear();
     score_[0] = score_[1] = 0;
     gameState_ = kGameState;
+    over_ = false;
     maxTeamSize_ = teamSize;
     AddPlayer(localName_, 0);
     for (int i = 1; i < teamSize; ++i) AddPlayer("Blue" + std::to_string(i), 0);
@@ -55,6 +56,7 @@ void Match::Stop()
 {
     players_.clear();
     gameState_ = 0;
+    over_ = false;
     maxTeamSize_ = 0;
 }
 

@@ -25,6 +25,10 @@ public:
     // full orange team. teamSize may be 0 or less; the game then holds only
     // the local player.
     void Start(int teamSize);
+    // The match is over: the players stay in the game until the next Start
+    // or Stop, but no more goals are scored and it does not end again.
+    void End() { over_ = true; }
+    bool Over() const { return over_; }
     // Leaves the game: no game state, no player records.
     void Stop();
     bool InGame() const { return gameState_ != 0; }
@@ -66,6 +70,7 @@ private:
     pluginsdk::ObjectAddress gameState_ = 0;
     pluginsdk::ObjectAddress nextAddress_ = 0x10000;
     int maxTeamSize_ = 0;
+    bool over_ = false;
     int score_[2] = {0, 0};
     std::vector<std::string> names_;
     int firstKeyName_ = 0;

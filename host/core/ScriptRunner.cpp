@@ -6,6 +6,8 @@ namespace host {
 
 namespace {
 
+const char kNoMatch[] = "The match is over: start a new one with start TEAMSIZE";
+
 bool ParseCount(const std::string& text, int minimum, int maximum, int& value)
 {
     const char* end = text.data() + text.size();
@@ -43,7 +45,9 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         if (!expectWords(2, "start TEAMSIZE")) return false;
         if (!ParseCount(words[1], -1, 64, size)) return fail("Not a team size: " + words[1]);
         host_.match.Start(size);
-        host_.record.Add(RecordKind::Match, "", "match started, " + words[1] + " against " + words[1]);
+        host_.record.Add(RecordKind::Match, "",
+                         size > 0 ? "match started, " + words[1] + " against " + words[1]
+                                  : "match started with only the local player (maximum team size " + words[1] + ")");
         return true;
     }
     if (verb == "stop") {
@@ -55,12 +59,11 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         std::uint8_t team = 0;
         if (!expectWords(2, "goal blue|orange")) return false;
         if (!ParseTeam(words[1], team)) return fail("Not a team: " + words[1]);
-        host_.ScoreGoal(team);
-        return true;
+        return host_.ScoreGoal(team) ? true : fail(kNoMatch);
     }
     if (verb == "end") {
-        host_.EndMatch();
-        return true;
+        if (!expectWords(1, "end")) return false;
+        return host_.EndMatch() ? true : fail(kNoMatch);
     }
     if (verb == "leave") {
         if (!expectWords(2, "leave NAME")) return false;

@@ -10,7 +10,9 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t kMaxLineLength = 4096;
+// The longest line Save writes: "bind", a name, a value with every byte
+// escaped as \xHH, the quotes and the blanks.
+constexpr std::size_t kMaxLineLength = 4 + 1 + kMaxNameLength + 1 + 2 + 4 * kMaxValueLength;
 
 bool IsPrintableText(const std::string& text)
 {
@@ -22,68 +24,6 @@ bool IsPrintableText(const std::string& text)
 }
 
 }  // namespace
-
-std::string QuoteSetting(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            // Other control bytes are written as \xHH, so that every line of
-            // the file stays plain text.
-            quoted += "\\x";
-            quoted += hex[byte >> 4];
-            quoted += hex[byte & 0x0f];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
-
-bool UnquoteSetting(const std::string& text, std::string& out)
-{
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    out.clear();
-    const std::size_t end = text.size() - 1;  // the closing quote
-    for (std::size_t i = 1; i < end; ++i) {
-        char c = text[i];
-        if (c == '"') return false;
-        if (c == '\\') {
-            if (++i >= end) return false;
-            c = text[i];
-            if (c == 'n') {
-                c = '\n';
-            } else if (c == 'x') {
-                if (i + 2 >= end || HexDigit(text[i + 1]) < 0 || HexDigit(text[i + 2]) < 0) return false;
-                c = static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-                i += 2;
-            } else if (c != '"' && c != '\\') {
-                return false;
-            }
-        }
-        out += c;
-    }
-    return true;
-}
 
 SettingsStore::SettingsStore(std::filesystem::path file, Record& record, bool enabled)
     : commitFile([](const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -108,7 +48,7 @@ void SettingsStore::Load()
     std::ifstream in(file_, std::ios::binary);
     if (!in || std::filesystem::is_directory(file_, status)) {
         savingEnabled_ = false;
-        Report("cannot read " + file_.string() + "; settings will not be saved over it");
+        Report("cannot read " + file_.string() + "; nothing will be saved this run");
         return;
     }
     std::stringstream contents;
@@ -159,7 +99,7 @@ void SettingsStore::SetAsideDamagedFile()
     aside.flush();
     if (!aside) {
         savingEnabled_ = false;
-        Report("could not set the damaged file aside; settings will not be saved over it");
+        Report("could not set the damaged file aside; nothing will be saved this run");
         return;
     }
     Report("damaged settings file set aside as " + setAside_.filename().string());
@@ -173,35 +113,41 @@ bool SettingsStore::ParseLine(const std::string& line, std::string& error)
         error = "not text";
         return false;
     }
-    const std::size_t nameEnd = trimmed.find(' ');
-    if (nameEnd == std::string::npos) return false;
-    const std::string name = trimmed.substr(0, nameEnd);
-    std::string rest = Trim(trimmed.substr(nameEnd));
-    if (name == "bind") {
-        const std::size_t keyEnd = rest.find(' ');
-        if (keyEnd == std::string::npos) return false;
-        const std::string key = rest.substr(0, keyEnd);
-        std::string command;
-        if (!IsBareName(key) || !UnquoteSetting(Trim(rest.substr(keyEnd)), command) || Trim(command).empty()) {
+    // The same reading as a line typed into the console, held to the form
+    // Save writes: NAME "VALUE" or bind KEY "COMMAND".
+    std::vector<CommandWord> words;
+    if (!ParseCommandWords(trimmed, words, error)) return false;
+    const bool isBind = !words.empty() && words[0].text == "bind" && !words[0].quoted;
+    const std::size_t nameWord = isBind ? 1 : 0;
+    if (words.size() != nameWord + 2 || words[nameWord].quoted || !IsBareName(words[nameWord].text) ||
+        words[nameWord].text.size() > kMaxNameLength || !words.back().quoted) {
+        error = isBind ? "not a bind" : "not a variable and a quoted value";
+        return false;
+    }
+    const std::string& name = words[nameWord].text;
+    const std::string& value = words.back().text;
+    if (value.size() > kMaxValueLength) {
+        error = "a value longer than " + std::to_string(kMaxValueLength) + " bytes";
+        return false;
+    }
+    if (isBind) {
+        if (Trim(value).empty()) {
             error = "not a bind";
             return false;
         }
-        binds_[key] = command;
-        return true;
+        binds_[name] = value;
+    } else {
+        values_[name] = value;
     }
-    std::string value;
-    if (!IsBareName(name) || !UnquoteSetting(rest, value)) {
-        error = "not a variable and a quoted value";
-        return false;
-    }
-    values_[name] = value;
     return true;
 }
 
 void SettingsStore::RestoreBinds(Console& console)
 {
     restoring_ = true;
-    for (const auto& [key, command] : binds_) console.SetBind(key, command);
+    for (const auto& [key, command] : binds_) {
+        if (console.SetBind(key, command)) Report("restored bind " + key + " " + QuoteText(command));
+    }
     restoring_ = false;
 }
 
@@ -212,10 +158,10 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
         const Console::Variable* variable = console.FindVariable(name);
         if (!variable || variable->owner != owner || !variable->settings.saveToConfig) continue;
         if (console.SetValue(name, value)) {
-            Report("restored " + name + " = " + QuoteSetting(value));
+            Report("restored " + name + " = " + QuoteText(value));
             continue;
         }
-        Report("stored value " + QuoteSetting(value) + " for " + name + " refused");
+        Report("stored value " + QuoteText(value) + " for " + name + " refused");
         SetAsideDamagedFile();
     }
     restoring_ = false;
@@ -232,8 +178,8 @@ void SettingsStore::Save(const Console& console)
 
     std::ostringstream out;
     out << "// Stored by the sandbox host: variable values and key binds.\n";
-    for (const auto& [name, value] : values_) out << name << ' ' << QuoteSetting(value) << '\n';
-    for (const auto& [key, command] : binds_) out << "bind " << key << ' ' << QuoteSetting(command) << '\n';
+    for (const auto& [name, value] : values_) out << name << ' ' << QuoteText(value) << '\n';
+    for (const auto& [key, command] : binds_) out << "bind " << key << ' ' << QuoteText(command) << '\n';
 
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);

@@ -6,7 +6,7 @@
 // registered are kept as they are.
 //
 // Format, one entry a line:   NAME "VALUE"   or   bind KEY "COMMAND"
-// with \" \\ \n and other control bytes (\xHH) escaped inside the quotes.
+// in the console's own language (CommandLine.h), the value always quoted.
 // Lines starting with // are comments.
 
 #include <filesystem>
@@ -62,9 +62,5 @@ private:
     std::string loadedText_;  // the file as Load read it
 };
 
-// Quoting for the file: "text" with \" \\ \n and \xHH escapes.
-std::string QuoteSetting(const std::string& text);
-// Reads a quoted text that makes up all of `text`; false if it does not.
-bool UnquoteSetting(const std::string& text, std::string& out);
 
 }  // namespace host

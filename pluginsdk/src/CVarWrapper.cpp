@@ -1,29 +1,15 @@
 #include "pluginsdk/CVarWrapper.h"
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <utility>
 
+#include "pluginsdk/NumberText.h"
+
 namespace {
 
-// Variables hold text; numbers are read from its leading number (after
-// blanks and an optional sign), and text that does not start with one reads
-// as 0. from_chars rather than strtod: no locale, and it is read at every
-// replay start.
 double LeadingNumber(const std::string& text)
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && (*begin == ' ' || *begin == '\t')) ++begin;
-    if (begin != end && *begin == '+') ++begin;
-    double value = 0.0;
-    const auto [next, status] = std::from_chars(begin, end, value);
-    if (status == std::errc::result_out_of_range) {
-        return *begin == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    if (status != std::errc() || next == begin || std::isnan(value)) return 0.0;
-    return value;
+    return pluginsdk::ReadNumber(text).value;
 }
 
 }  // namespace

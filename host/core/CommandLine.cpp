@@ -1,0 +1,158 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace host {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommands(const std::string& line)
+{
+    std::vector<std::string> commands(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ';' && !quoted) {
+            commands.emplace_back();
+            continue;
+        }
+        commands.back() += c;
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '\\' && quoted && i + 1 < line.size()) {
+            commands.back() += line[++i];  // an escaped character never ends the quotes
+        }
+    }
+    return commands;
+}
+
+bool ParseCommandWords(const std::string& command, std::vector<CommandWord>& words, std::string& error)
+{
+    words.clear();
+    std::size_t i = 0;
+    const std::size_t size = command.size();
+    while (i < size) {
+        if (IsBlank(command[i])) {
+            ++i;
+            continue;
+        }
+        CommandWord word;
+        word.begin = i;
+        while (i < size && !IsBlank(command[i])) {
+            if (command[i] != '"') {
+                word.text += command[i++];
+                continue;
+            }
+            word.quoted = true;
+            const std::size_t opened = i++;
+            for (;;) {
+                if (i >= size) {
+                    error = "Missing closing quote after position " + std::to_string(opened + 1);
+                    return false;
+                }
+                const char c = command[i++];
+                if (c == '"') break;
+                if (c != '\\') {
+                    word.text += c;
+                    continue;
+                }
+                const char escaped = i < size ? command[i++] : '\0';
+                if (escaped == '"' || escaped == '\\') {
+                    word.text += escaped;
+                } else if (escaped == 'n') {
+                    word.text += '\n';
+                } else if (escaped == 'x' && i + 1 < size && HexDigit(command[i]) >= 0 &&
+                           HexDigit(command[i + 1]) >= 0) {
+                    word.text += static_cast<char>(HexDigit(command[i]) * 16 + HexDigit(command[i + 1]));
+                    i += 2;
+                } else {
+                    error = "Bad escape in quotes at position " + std::to_string(i) +
+                            R"( (write \" for a quote and \\ for a backslash))";
+                    return false;
+                }
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+std::string RestOfCommand(const std::string& command, const std::vector<CommandWord>& words, std::size_t first)
+{
+    if (words.size() <= first) return {};
+    if (words.size() == first + 1) return words[first].text;
+    return Trim(command.substr(words[first].begin));
+}
+
+std::string QuoteText(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            // Other control bytes as \xHH, so that the text stays one plain line.
+            quoted += "\\x";
+            quoted += hex[byte >> 4];
+            quoted += hex[byte & 0x0f];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string Trim(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (IsBlank(c)) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+bool IsBareName(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#include "pluginsdk/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace pluginsdk {
+
+// from_chars rather than strtod: no locale, and it is read at every replay
+// start.
+NumberReading ReadNumber(const std::string& text)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin != end && (*begin == ' ' || *begin == '\t')) ++begin;
+    if (begin != end && *begin == '+') ++begin;
+    NumberReading reading;
+    const auto [next, status] = std::from_chars(begin, end, reading.value);
+    if (status == std::errc::result_out_of_range) {
+        reading.value = *begin == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    } else if (status != std::errc() || next == begin || std::isnan(reading.value)) {
+        reading.value = 0.0;
+        return reading;
+    }
+    reading.wholeText = next == end;
+    return reading;
+}
+
+}  // namespace pluginsdk
