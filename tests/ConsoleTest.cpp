@@ -64,6 +64,76 @@ TEST_F(QuellorHostTest, BadScriptLinesAreReportedAndTheRunGoesOn)
     EXPECT_EQ(GameCommands(), std::vector<std::string>{"ReadyUp"});
 }
 
+// Quotes group words and are not part of them, in a typed line as in a bind.
+TEST_F(QuellorHostTest, QuotedTextIsOneWordWithoutItsQuotes)
+{
+    const struct {
+        const char* line;
+        const char* variable;  // or the key of a bind
+        std::string expected;
+    } cases[] = {
+        {R"(bind T "togglequellor")", "T", "togglequellor"},
+        {R"(bind U "togglequellor; skipMissingCheckbox 1")", "U", "togglequellor; skipMissingCheckbox 1"},
+        {R"(bind V say "a b")", "V", R"(say "a b")"},
+        {R"(skipKeybind "say \"hi\"")", "skipKeybind", R"(say "hi")"},
+        {R"(skipKeybind "a\\b")", "skipKeybind", R"(a\b)"},
+        {R"(skipKeybind C:\dir)", "skipKeybind", R"(C:\dir)"},
+        {R"(skipKeybind "")", "skipKeybind", ""},
+        {R"(skipKeybind   two  words )", "skipKeybind", "two  words"},
+    };
+    for (const auto& c : cases) {
+        Play({c.line});
+        const std::string actual =
+            host->console.HasVariable(c.variable) ? Value(c.variable) : host->console.BindOf(c.variable);
+        EXPECT_EQ(actual, c.expected) << c.line;
+    }
+}
+
+TEST_F(QuellorHostTest, AKeyBoundWithQuotesRunsItsCommands)
+{
+    Play({R"(bind T "togglequellor")", R"(bind U "togglequellor; skipMissingCheckbox 1")", "key T"});
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
+    Play({"key U"});
+    EXPECT_EQ(ToastTexts().back(), "Auto Skipping is now enabled!");
+    EXPECT_EQ(Value("skipMissingCheckbox"), "1");
+}
+
+TEST_F(QuellorHostTest, BadQuotingIsRefusedAndChangesNothing)
+{
+    for (const char* line : {R"(skipKeybind "open)", R"(skipKeybind "\q")", R"(bind G "togglequellor)",
+                             R"(skipKeybind "ends in a backslash\")"}) {
+        const std::size_t before = host->console.Log().size();
+        Play({line});
+        EXPECT_EQ(host->console.Log().size(), before + 1) << line << ": one answer";
+    }
+    EXPECT_EQ(Value("skipKeybind"), "0");
+    EXPECT_TRUE(host->console.Binds().empty());
+}
+
+TEST_F(QuellorHostTest, AValueThatIsNotANumberIsKeptAndTheAnswerSaysHowItReads)
+{
+    for (const char* text : {"true", "on", "1abc"}) {
+        Play({std::string("skipMissingCheckbox ") + text});
+        EXPECT_EQ(Value("skipMissingCheckbox"), text);
+        const std::string answer = host->console.Log().back();
+        EXPECT_NE(answer.find(text), std::string::npos) << answer;
+        EXPECT_NE(answer.find(std::string(text) == "1abc" ? "number 1" : "number 0"), std::string::npos) << answer;
+    }
+    const std::size_t before = host->console.Log().size();
+    Play({"skipMissingCheckbox 1", "skipMissingCheckbox 0.5"});
+    EXPECT_EQ(host->console.Log().size(), before) << "a number needs no word";
+}
+
+TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
+{
+    Play({"skipKeybind G", "skipKeybind " + std::string(host::kMaxValueLength + 1, 'x')});
+    EXPECT_EQ(Value("skipKeybind"), "G");
+    Play({"bind G " + std::string(host::kMaxValueLength + 1, 'y')});
+    EXPECT_EQ(host->console.BindOf("G"), "");
+    CVarWrapper(module->session, "skipKeybind").setValue(std::string(5000, 'z'));
+    EXPECT_EQ(Value("skipKeybind"), "G") << "a module's value is held to the same limit";
+}
+
 TEST_F(QuellorHostTest, AVariableAloneShowsItsValue)
 {
     Play({"skipKeybind"});
@@ -91,6 +161,34 @@ TEST_F(QuellorHostTest, VariableTextReadsAsANumberByItsLeadingNumber)
         EXPECT_EQ(option.getBoolValue(), value.on) << '"' << value.text << '"';
         EXPECT_EQ(option.getIntValue(), value.number) << '"' << value.text << '"';
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuellorHostTest, AMatchThatIsOverTakesNoGoalsUntilTheNextStarts)
+{
+    Play({"goal blue", "end"});
+    std::string error;
+    EXPECT_FALSE(runner->RunLine("goal orange", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(runner->RunLine("end")) << "it does not end twice";
+    EXPECT_EQ(host->match.Score(1), 0);
+    EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 0);
+
+    Play({"start 3", "goal orange"});
+    EXPECT_EQ(host->match.Score(1), 1);
+    EXPECT_EQ(host->match.Score(0), 0) << "a new match starts at nil";
+}
+
+TEST_F(QuellorHostTest, AMatchWithoutTeamsDoesNotClaimZeroAgainstZero)
+{
+    ClearRecord();
+    Play({"start 0"});
+    const auto lines = Texts(host::RecordKind::Match);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("0 against 0"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +103,77 @@ TEST(SettingsPersistence, AnyValueComesBackUnchanged)
         EXPECT_EQ(again.host.console.Value("skipKeybind"), value);
         EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
     }
+}
+
+// Every byte value, at the longest value the host keeps: the host reads
+// back all it writes.
+TEST(SettingsPersistence, ValuesAndBindsAtTheLimitComeBackWithEveryByte)
+{
+    std::string value;
+    for (std::size_t i = 0; i < host::kMaxValueLength; ++i) value += static_cast<char>(i % 256);
+    std::string escapedEverywhere(host::kMaxValueLength, '\x01');
+    for (const std::string& text : {value, escapedEverywhere}) {
+        GameFolder folder;
+        {
+            Session session(folder);
+            ASSERT_TRUE(session.host.console.SetValue("skipKeybind", text));
+            ASSERT_TRUE(session.host.console.SetBind("G", text));
+        }
+        Session again(folder);
+        EXPECT_EQ(again.host.console.Value("skipKeybind"), text);
+        EXPECT_EQ(again.host.console.BindOf("G"), text);
+        EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
+    }
+}
+
+// Typed and stored lines are read by one parser: what a typed line sets is
+// what comes back after a restart.
+TEST(SettingsPersistence, TypedLinesAndTheStoredFileAgree)
+{
+    const char* const lines[] = {R"(bind T "togglequellor; skipMissingCheckbox 1")", R"(bind V say "a b")",
+                                 R"(skipKeybind "say \"hi\" \\ ; done")"};
+    GameFolder folder;
+    std::string keybind;
+    std::string bindT;
+    std::string bindV;
+    {
+        Session session(folder);
+        session.Play({lines[0], lines[1], lines[2]});
+        keybind = session.host.console.Value("skipKeybind");
+        bindT = session.host.console.BindOf("T");
+        bindV = session.host.console.BindOf("V");
+    }
+    EXPECT_EQ(keybind, R"(say "hi" \ ; done)");
+    Session again(folder);
+    EXPECT_EQ(again.host.console.Value("skipKeybind"), keybind);
+    EXPECT_EQ(again.host.console.BindOf("T"), bindT);
+    EXPECT_EQ(again.host.console.BindOf("V"), bindV);
+    again.Play({"key T"});
+    EXPECT_EQ(again.host.console.Value("skipMissingCheckbox"), "1");
+}
+
+TEST(SettingsPersistence, AValuePastTheLimitIsNeverStored)
+{
+    GameFolder folder;
+    {
+        Session session(folder);
+        session.Play({"skipKeybind G", "skipKeybind " + std::string(5000, 'x')});
+    }
+    EXPECT_EQ(ReadFile(ConfigFile(folder)).find("xxxx"), std::string::npos);
+    Session again(folder);
+    EXPECT_EQ(again.host.console.Value("skipKeybind"), "G");
+    EXPECT_TRUE(again.host.settings.SetAside().empty());
+}
+
+TEST(SettingsPersistence, RestoredBindsAreReported)
+{
+    GameFolder folder;
+    WriteFile(ConfigFile(folder), "bind G \"togglequellor\"\n");
+    Session session(folder);
+    const auto reports = session.host.record.Texts(host::RecordKind::Settings);
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const std::string& text) {
+        return text.find("bind G") != std::string::npos;
+    })) << "a restored bind leaves a line, as a restored value does";
 }
 
 struct DamagedFile {

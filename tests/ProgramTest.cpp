@@ -1,0 +1,123 @@
+// The sandbox host program as a user runs it: its options, its exit codes,
+// and the transcript it prints, from the host's first report on.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "HostFixture.h"
+
+namespace {
+
+using testsupport::GameFolder;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Runs the program from the test's own folder, with no input.
+ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)
+{
+    const std::filesystem::path out = folder.Path() / "stdout.txt";
+    const std::filesystem::path err = folder.Path() / "stderr.txt";
+    const std::string command = std::string("'") + QUELLOR_HOST_PROGRAM + "' " + arguments + " </dev/null >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+// Transcript lines of one kind, as the program prints them.
+std::vector<std::string> PrintedLines(const std::string& transcript, const std::string& kind)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(transcript);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(kind + " ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (const std::string& line : lines) {
+        if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(Program, HelpGoesToStandardOutputAndSucceeds)
+{
+    GameFolder folder;
+    const ProgramRun help = RunProgram(folder, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage: quellor-host"), std::string::npos);
+    EXPECT_TRUE(help.err.empty());
+
+    const ProgramRun unknown = RunProgram(folder, "--no-such-option");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("--no-such-option"), std::string::npos);
+    EXPECT_TRUE(unknown.out.empty());
+}
+
+TEST(Program, ReportsMadeWhileTheHostStartsArePrinted)
+{
+    GameFolder folder;
+    const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
+    WriteFile(config, "bind G \"togglequellor\"\nskipMissingCheckbox \"1\nthis is not a setting\n");
+    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto settings = PrintedLines(run.out, "settings");
+    EXPECT_TRUE(AnyContains(settings, "set aside")) << run.out;
+    EXPECT_TRUE(AnyContains(settings, "restored bind G")) << run.out;
+}
+
+TEST(Program, AnUnreadableSettingsFileSaysNothingWillBeSaved)
+{
+    GameFolder folder;
+    std::filesystem::create_directories(folder.Path() / "bakkesmod/cfg/config.cfg");
+    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "nothing will be saved")) << run.out;
+}
+
+// --module, --script and load lines start at the game folder, whatever folder
+// the program runs from.
+TEST(Program, RelativePathsStartAtTheGameFolder)
+{
+    GameFolder folder;
+    std::filesystem::create_directories(folder.Path() / "mods");
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods/Quellor.so");
+    std::filesystem::copy_file(testsupport::TestModulePath("good"), folder.Path() / "mods/good.so");
+    WriteFile(folder.Path() / "play.txt", "load mods/good.so\nstart 3\ngoal blue\n");
+    const ProgramRun run =
+        RunProgram(folder, "--game '" + folder.Path().string() + "' --module mods/Quellor.so --script play.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "loaded TestModule")) << run.out;
+    EXPECT_NE(run.out.find("0 bad line(s)"), std::string::npos) << run.out;
+}
+
+}  // namespace
