@@ -36,7 +36,7 @@ struct Sandbox {
         options.persistSettings = false;
         host = std::make_unique<host::Host>(options);
         host->record.maxEntries = 4096;
-        module = host->LoadModule(QUELLOR_MODULE_FILE);
+        module = host->modules.Load(QUELLOR_MODULE_FILE);
         if (!module) std::abort();
         host->match.Start(3);
         gui = std::make_unique<host::GuiDriver>(*host);

@@ -68,7 +68,7 @@ TEST(FrontEnds, HeadlessPicturesShowThePage)
     host::HostOptions options;
     options.gameFolder = folder.Path();
     host::Host host(options);
-    ASSERT_NE(host.LoadModule(testsupport::QuellorModulePath()), nullptr);
+    ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath()), nullptr);
     std::string error;
     const auto pictures = host::RenderPictures(host, folder.Path() / "pictures", &error);
     ASSERT_EQ(pictures.size(), 4u) << error;

@@ -211,7 +211,7 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
     Play({"key G"});
     EXPECT_EQ(host->deferred.Pending(), 1);
     gui.reset();
-    ASSERT_TRUE(host->UnloadModule("Quellor"));
+    ASSERT_TRUE(host->modules.Unload("Quellor"));
     EXPECT_EQ(host->deferred.Pending(), 0);
     Play({"tick"});
     EXPECT_EQ(Value("skipKeybind"), "0");

@@ -32,7 +32,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        host::LoadedModule* module = host.LoadModule(testsupport::QuellorModulePath());
+        host::LoadedModule* module = host.modules.Load(testsupport::QuellorModulePath());
         ASSERT_NE(module, nullptr);
         const host::OwnerId owner = module->id;
         for (const char* line : {"goal blue", "skipEnableCheckbox 1", "togglequellor", "end", "start 3",
@@ -46,12 +46,12 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
             host.SetMenuOpen(host::kSettingsMenu, true);
             gui.Frame();
             gui.Click(gui.SetKeybindButton());
-            host.Tick();
+            host.game.Tick();
             host.PressKey("K");
             ASSERT_EQ(host.deferred.Pending(), 1);
         }
 
-        ASSERT_TRUE(host.UnloadModule("Quellor"));
+        ASSERT_TRUE(host.modules.Unload("Quellor"));
         EXPECT_FALSE(ModuleIsMapped(testsupport::QuellorModulePath()));
         EXPECT_EQ(host.hooks.CountOwnedBy(owner), 0);
         EXPECT_EQ(host.console.CountOwnedBy(owner), 0);

@@ -28,9 +28,9 @@ protected:
         host = std::make_unique<host::Host>(options);
         runner = std::make_unique<host::ScriptRunner>(*host);
         std::string error;
-        thrower = host->LoadModule(testsupport::TestModulePath("thrower"), &error);
+        thrower = host->modules.Load(testsupport::TestModulePath("thrower"), &error);
         ASSERT_NE(thrower, nullptr) << error;
-        ASSERT_NE(host->LoadModule(testsupport::QuellorModulePath(), &error), nullptr) << error;
+        ASSERT_NE(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
         host->match.Start(3);
         gui = std::make_unique<host::GuiDriver>(*host);
     }
@@ -60,9 +60,9 @@ protected:
     bool QuellorSkipsAGoal()
     {
         host->record.Clear();
-        host->ScoreGoal(0);
+        host->game.ScoreGoal(0);
         const auto commands = host->record.Texts(RecordKind::GameCommand);
-        return commands == std::vector<std::string>{"ReadyUp"} && !host->ReplayPlaying();
+        return commands == std::vector<std::string>{"ReadyUp"} && !host->game.ReplayPlaying();
     }
 
     GameFolder folder;
@@ -122,7 +122,7 @@ TEST_F(ThrowingBesideQuellor, UnloadingTheThrowerLeavesNothingOfIt)
           "throwlater"});
     const host::OwnerId owner = thrower->id;
     ASSERT_EQ(host->deferred.Pending(), 1);
-    ASSERT_TRUE(host->UnloadModule("Thrower"));
+    ASSERT_TRUE(host->modules.Unload("Thrower"));
     host->record.Clear();
 
     Play({"tick", "throwcommand", "throwValue 2", "frame", "openmenu throwerwindow"});

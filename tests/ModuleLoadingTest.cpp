@@ -53,9 +53,9 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     host::Host host(options);
 
     std::string error;
-    EXPECT_EQ(host.LoadModule(GetParam().make(folder.Path()), &error), nullptr);
+    EXPECT_EQ(host.modules.Load(GetParam().make(folder.Path()), &error), nullptr);
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
-    EXPECT_TRUE(host.Modules().empty());
+    EXPECT_TRUE(host.modules.All().empty());
     EXPECT_EQ(host.hooks.Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";
     EXPECT_FALSE(host.console.HasCommand("testcommand"));
     const auto modules = host.record.Texts(host::RecordKind::Module);
@@ -63,9 +63,9 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     EXPECT_EQ(modules.back().rfind("refused ", 0), 0u) << modules.back();
 
     // A good module loaded afterwards works.
-    ASSERT_NE(host.LoadModule(testsupport::QuellorModulePath(), &error), nullptr) << error;
+    ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
     host.match.Start(3);
-    host.ScoreGoal(0);
+    host.game.ScoreGoal(0);
     EXPECT_EQ(host.record.Texts(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
 }
 
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadModule, ::testing::ValuesIn(kBadModules),
 TEST_F(QuellorHostTest, TheSameModuleIsNotLoadedTwice)
 {
     std::string error;
-    EXPECT_EQ(host->LoadModule(testsupport::QuellorModulePath(), &error), nullptr);
+    EXPECT_EQ(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr);
     EXPECT_NE(error.find("already loaded as Quellor"), std::string::npos) << error;
     EXPECT_EQ(ReplayHooks(), 1);
 }
@@ -84,7 +84,7 @@ TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
 {
     Play({"skipEnableCheckbox 1", "bind T togglequellor"});
     const host::OwnerId owner = module->id;
-    ASSERT_TRUE(host->UnloadModule("Quellor"));
+    ASSERT_TRUE(host->modules.Unload("Quellor"));
     ClearRecord();
 
     Play({"goal blue", "end", "key T", "togglequellor", "skipEnableCheckbox 0", "skipEnableCheckbox 1"});

@@ -41,7 +41,7 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
     Play({std::string("skipMissingCheckbox ") + (c.holdBackWhenShort ? "1" : "0")});
     Play(c.setup);
     ClearRecord();
-    host->gameObjectQueries = 0;
+    host->counters.gameObjectQueries = 0;
 
     for (int goal = 0; goal < 2; ++goal) Play({"goal blue"});
 
@@ -63,7 +63,7 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
         EXPECT_FALSE(LastReplaySkipped());
     }
     if (!c.holdBackWhenShort) {
-        EXPECT_EQ(host->gameObjectQueries, 0) << "with the option off the game is not asked";
+        EXPECT_EQ(host->counters.gameObjectQueries, 0) << "with the option off the game is not asked";
     }
 }
 

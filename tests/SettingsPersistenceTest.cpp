@@ -32,15 +32,17 @@ void WriteFile(const std::filesystem::path& file, const std::string& text)
 }
 
 struct Session {
-    explicit Session(const GameFolder& folder) : host(Options(folder)), runner(host)
+    explicit Session(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem = nullptr)
+        : host(Options(folder, std::move(fileSystem))), runner(host)
     {
-        EXPECT_NE(host.LoadModule(testsupport::QuellorModulePath()), nullptr);
+        EXPECT_NE(host.modules.Load(testsupport::QuellorModulePath()), nullptr);
         host.match.Start(3);
     }
-    static host::HostOptions Options(const GameFolder& folder)
+    static host::HostOptions Options(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem)
     {
         host::HostOptions options;
         options.gameFolder = folder.Path();
+        options.testing.fileSystem = std::move(fileSystem);
         return options;
     }
     void Play(const std::vector<std::string>& lines)
@@ -226,7 +228,7 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
     WriteFile(ConfigFile(folder), stored);
     Session session(folder);
     EXPECT_EQ(session.host.hooks.Count(host::kMatchEndedEvent), 0) << "\"yes\" reads as off";
-    ASSERT_NE(session.host.LoadModule(testsupport::TestModulePath("good")), nullptr);
+    ASSERT_NE(session.host.modules.Load(testsupport::TestModulePath("good")), nullptr);
 
     EXPECT_EQ(session.host.console.Value("testRange"), "5") << "a ranged variable takes numbers only";
     EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
@@ -258,8 +260,11 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
     }
     const std::string before = ReadFile(ConfigFile(folder));
     {
-        Session session(folder);
-        session.host.settings.commitFile = [](const auto&, const auto&) { return false; };  // dies before renaming
+        // The host dies before it renames the new file over the old one.
+        struct NoRename : host::FileSystem {
+            bool Rename(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+        };
+        Session session(folder, std::make_shared<NoRename>());
         session.Play({"skipMissingCheckbox 0", "skipEnableCheckbox 1"});
         EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
     }

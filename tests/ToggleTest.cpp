@@ -213,7 +213,7 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
         options.gameFolder = folder.Path();
         host::Host host(options);
         host::ScriptRunner runner(host);
-        ASSERT_NE(host.LoadModule(testsupport::QuellorModulePath()), nullptr);
+        ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath()), nullptr);
         host.match.Start(3);
 
         std::mt19937 random(seed);

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 
     int failedModules = 0;
     for (const std::string& module : modules) {
-        if (!host.LoadModule(module)) ++failedModules;
+        if (!host.modules.Load(module)) ++failedModules;
     }
 
     if (script.empty() && !gui && renderFolder.empty()) script = "-";
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         }
         for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
     }
-    host.UnloadAll();
+    host.modules.UnloadAll();
     std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);
     return failedModules == 0 ? 0 : 1;
 }

@@ -64,7 +64,7 @@ void GuiPass::DrawSettingsWindow()
                 baselinePage();
                 ImGui::EndTabItem();
             }
-            for (const auto& module : host_.Modules()) {
+            for (const auto& module : host_.modules.All()) {
                 if (baselinePage) break;
                 BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
                 if (!page) continue;
@@ -91,7 +91,7 @@ void GuiPass::DrawSettingsWindow()
 
 void GuiPass::DrawModuleWindows()
 {
-    for (const auto& module : host_.Modules()) {
+    for (const auto& module : host_.modules.All()) {
         if (!module->windowOpen || !module->pluginWindow) continue;
         BakkesMod::Plugin::PluginWindow& window = *module->pluginWindow;
         CallModuleDrawing(*module, "DrawWindow", [&] {
@@ -119,7 +119,7 @@ void GuiPass::DrawToasts()
     float y = kToastSpacing;
     int shown = 0;
     for (const ToastRecord& toast : host_.record.Toasts()) {
-        if (host_.Clock() >= toast.shownAt + toast.duration) continue;
+        if (host_.game.Clock() >= toast.shownAt + toast.duration) continue;
         ImGui::SetNextWindowPos(ImVec2(display.x - toast.width - kToastSpacing, y));
         ImGui::SetNextWindowSize(ImVec2(toast.width, toast.height));
         char name[32];
@@ -153,9 +153,9 @@ void GuiPass::DrawControlPanel()
     ImGui::Begin("Sandbox");
     ImGui::Text("Blue %d - %d Orange   %s", host_.match.Score(0), host_.match.Score(1),
                 host_.match.InGame() ? "" : "(no match)");
-    if (ImGui::Button("Goal blue")) host_.ScoreGoal(0);
+    if (ImGui::Button("Goal blue")) host_.game.ScoreGoal(0);
     ImGui::SameLine();
-    if (ImGui::Button("Goal orange")) host_.ScoreGoal(1);
+    if (ImGui::Button("Goal orange")) host_.game.ScoreGoal(1);
     ImGui::SameLine();
     if (ImGui::Button("Teammate leaves")) {
         for (const PlayerRecord& player : host_.match.Players()) {
@@ -178,7 +178,7 @@ void GuiPass::DrawControlPanel()
     }
     ImGui::SameLine();
     if (ImGui::Button("End match")) {
-        host_.EndMatch();
+        host_.game.EndMatch();
         host_.match.Start(host_.match.MaxTeamSize() > 0 ? host_.match.MaxTeamSize() : 3);
     }
     ImGui::SameLine();

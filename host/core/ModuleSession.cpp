@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "Host.h"
 #include "pluginsdk/CVarWrapper.h"
 
 namespace host {
@@ -10,13 +9,13 @@ namespace host {
 template <typename Question>
 auto ModuleSession::AskMatch(Question question) -> decltype(question(std::declval<const Match&>()))
 {
-    if (!host_) return {};
-    ++host_->gameObjectQueries;
-    return question(host_->match);
+    if (!services_) return {};
+    ++services_->counters.gameObjectQueries;
+    return question(services_->game.CurrentMatch());
 }
 
-ModuleSession::ModuleSession(Host& host, OwnerId owner, std::string moduleName)
-    : host_(&host),
+ModuleSession::ModuleSession(const ModuleServices& services, OwnerId owner, std::string moduleName)
+    : services_(&services),
       owner_(owner),
       moduleName_(std::move(moduleName)),
       wrapper_(std::shared_ptr<pluginsdk::GameServices>(std::shared_ptr<void>(), this))
@@ -32,50 +31,50 @@ void ModuleSession::HookEvent(const std::string& functionName, pluginsdk::EventH
 
 void ModuleSession::HookEventWithCaller(const std::string& functionName, pluginsdk::CallerEventHandler handler)
 {
-    if (!host_) return;
-    host_->hooks.Hook(owner_, this, functionName, std::move(handler));
-    host_->record.Add(RecordKind::HookAdded, moduleName_, functionName);
+    if (!services_) return;
+    services_->hooks.Hook(owner_, this, functionName, std::move(handler));
+    services_->record.Add(RecordKind::HookAdded, moduleName_, functionName);
 }
 
 void ModuleSession::UnhookEvent(const std::string& functionName)
 {
-    if (!host_) return;
-    const int removed = host_->hooks.Unhook(owner_, functionName);
-    host_->record.Add(RecordKind::HookRemoved, moduleName_, functionName + " (" + std::to_string(removed) + ")");
+    if (!services_) return;
+    const int removed = services_->hooks.Unhook(owner_, functionName);
+    services_->record.Add(RecordKind::HookRemoved, moduleName_, functionName + " (" + std::to_string(removed) + ")");
 }
 
 void ModuleSession::Execute(pluginsdk::DeferredCall call)
 {
-    if (!host_) return;
-    host_->deferred.Queue(owner_, this, std::move(call));
-    host_->record.Add(RecordKind::Deferred, moduleName_, "queued");
+    if (!services_) return;
+    services_->deferred.Queue(owner_, this, std::move(call));
+    services_->record.Add(RecordKind::Deferred, moduleName_, "queued");
 }
 
 void ModuleSession::ExecuteUnrealCommand(const std::string& command)
 {
-    if (host_) host_->RunGameCommand(moduleName_, command);
+    if (services_) services_->game.RunGameCommand(moduleName_, command);
 }
 
 void ModuleSession::LoadToastTexture(const std::string& name, const std::string& path)
 {
-    if (!host_) return;
-    host_->images.SetToastTexture(name, host_->images.Read(path, nullptr));
-    host_->record.Add(RecordKind::ToastTexture, moduleName_, name + " <- " + path);
+    if (!services_) return;
+    services_->images.SetToastTexture(name, services_->images.Read(path, nullptr));
+    services_->record.Add(RecordKind::ToastTexture, moduleName_, name + " <- " + path);
 }
 
 void ModuleSession::Toast(const pluginsdk::ToastRequest& toast)
 {
-    if (!host_) return;
+    if (!services_) return;
     ToastRecord shown;
     static_cast<pluginsdk::ToastRequest&>(shown) = toast;
     shown.module = moduleName_;
-    shown.shownAt = host_->Clock();
-    host_->record.AddToast(std::move(shown));
+    shown.shownAt = services_->game.Clock();
+    services_->record.AddToast(std::move(shown));
 }
 
 std::string ModuleSession::GetFNameByIndex(int index)
 {
-    return host_ ? host_->match.NameAt(index) : std::string();
+    return services_ ? services_->game.CurrentMatch().NameAt(index) : std::string();
 }
 
 pluginsdk::ObjectAddress ModuleSession::LocalPlayerController()
@@ -115,44 +114,44 @@ int ModuleSession::GameStateMaxTeamSize(pluginsdk::ObjectAddress gameState)
 
 void ModuleSession::RegisterCvar(const std::string& name, const pluginsdk::CVarSettings& settings)
 {
-    if (host_) host_->console.RegisterVariable(owner_, moduleName_, name, settings);
+    if (services_) services_->console.RegisterVariable(owner_, moduleName_, name, settings);
 }
 
 bool ModuleSession::HasCvar(const std::string& name)
 {
-    return host_ && host_->console.HasVariable(name);
+    return services_ && services_->console.HasVariable(name);
 }
 
 void ModuleSession::RegisterNotifier(const std::string& name, pluginsdk::CommandHandler handler,
                                      const std::string& description, std::uint8_t /*permissions*/)
 {
-    if (host_) host_->console.RegisterCommand(owner_, moduleName_, name, std::move(handler), description);
+    if (services_) services_->console.RegisterCommand(owner_, moduleName_, name, std::move(handler), description);
 }
 
 void ModuleSession::ExecuteCommand(const std::string& line, bool log)
 {
-    if (!host_) return;
-    host_->record.Add(RecordKind::ConsoleCommand, moduleName_, line + (log ? "" : " (unlogged)"));
-    host_->console.Execute(line);
+    if (!services_) return;
+    services_->record.Add(RecordKind::ConsoleCommand, moduleName_, line + (log ? "" : " (unlogged)"));
+    services_->console.Execute(line);
 }
 
 std::string ModuleSession::GetCvarValue(const std::string& name)
 {
-    return host_ ? host_->console.Value(name) : std::string();
+    return services_ ? services_->console.Value(name) : std::string();
 }
 
 void ModuleSession::SetCvarValue(const std::string& name, const std::string& value)
 {
-    if (host_) host_->console.SetValue(name, value, moduleName_);
+    if (services_) services_->console.SetValue(name, value, moduleName_);
 }
 
 void ModuleSession::AddOnValueChanged(const std::string& name, pluginsdk::ValueChangedHandler handler)
 {
-    if (!host_) return;
-    host_->record.Add(RecordKind::VariableCallback, moduleName_, name);
+    if (!services_) return;
+    services_->record.Add(RecordKind::VariableCallback, moduleName_, name);
     // The callback hands the module a variable handle of its own session.
     std::weak_ptr<ModuleSession> session = weak_from_this();
-    host_->console.AddValueCallback(owner_, name, [session, name, handler = std::move(handler)](const std::string& oldValue) {
+    services_->console.AddValueCallback(owner_, name, [session, name, handler = std::move(handler)](const std::string& oldValue) {
         if (auto alive = session.lock()) handler(oldValue, CVarWrapper(alive, name));
     });
 }

@@ -7,22 +7,21 @@
 #include <string>
 #include <utility>
 
+#include "ModuleServices.h"
 #include "Ownership.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/HostServices.h"
 
 namespace host {
 
-class Host;
-class Match;
-
 class ModuleSession : public pluginsdk::GameServices,
                       public pluginsdk::ConsoleServices,
                       public std::enable_shared_from_this<ModuleSession> {
 public:
-    ModuleSession(Host& host, OwnerId owner, std::string moduleName);
+    // services must outlive the session, or its Detach.
+    ModuleSession(const ModuleServices& services, OwnerId owner, std::string moduleName);
 
-    void Detach() { host_ = nullptr; }
+    void Detach() { services_ = nullptr; }
     OwnerId Owner() const { return owner_; }
     const std::string& ModuleName() const { return moduleName_; }
 
@@ -60,7 +59,7 @@ private:
     template <typename Question>
     auto AskMatch(Question question) -> decltype(question(std::declval<const Match&>()));
 
-    Host* host_;
+    const ModuleServices* services_;
     OwnerId owner_;
     std::string moduleName_;
     // The GameWrapper handed to deferred calls; it does not own the session.

@@ -59,11 +59,11 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         std::uint8_t team = 0;
         if (!expectWords(2, "goal blue|orange")) return false;
         if (!ParseTeam(words[1], team)) return fail("Not a team: " + words[1]);
-        return host_.ScoreGoal(team) ? true : fail(kNoMatch);
+        return host_.game.ScoreGoal(team) ? true : fail(kNoMatch);
     }
     if (verb == "end") {
         if (!expectWords(1, "end")) return false;
-        return host_.EndMatch() ? true : fail(kNoMatch);
+        return host_.game.EndMatch() ? true : fail(kNoMatch);
     }
     if (verb == "leave") {
         if (!expectWords(2, "leave NAME")) return false;
@@ -88,17 +88,17 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         int count = 1;
         if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
             return fail("Usage: tick [COUNT]");
-        for (int i = 0; i < count; ++i) host_.Tick();
+        for (int i = 0; i < count; ++i) host_.game.Tick();
         return true;
     }
     if (verb == "load") {
         std::string reason;
         if (words.size() < 2) return fail("Usage: load FILE");
-        return host_.LoadModule(Trim(line.substr(4)), &reason) ? true : fail("Not loaded: " + reason);
+        return host_.modules.Load(Trim(line.substr(4)), &reason) ? true : fail("Not loaded: " + reason);
     }
     if (verb == "unload") {
         if (!expectWords(2, "unload NAME")) return false;
-        return host_.UnloadModule(words[1]) ? true : fail("No module " + words[1]);
+        return host_.modules.Unload(words[1]) ? true : fail("No module " + words[1]);
     }
     if (verb == "note") {
         host_.record.Add(RecordKind::Match, "", "-- " + Trim(line.substr(4)));

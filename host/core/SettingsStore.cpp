@@ -25,12 +25,11 @@ bool IsPrintableText(const std::string& text)
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file, Record& record, bool enabled)
-    : commitFile([](const std::filesystem::path& from, const std::filesystem::path& to) {
-          return std::rename(from.c_str(), to.c_str()) == 0;
-      }),
-      file_(std::move(file)),
+SettingsStore::SettingsStore(std::filesystem::path file, Record& record, bool enabled,
+                             std::shared_ptr<FileSystem> fileSystem)
+    : file_(std::move(file)),
       record_(record),
+      fileSystem_(fileSystem ? std::move(fileSystem) : std::make_shared<FileSystem>()),
       savingEnabled_(enabled)
 {
 }
@@ -194,7 +193,7 @@ void SettingsStore::Save(const Console& console)
             return;
         }
     }
-    if (!commitFile(temporary, file_)) {
+    if (!fileSystem_->Rename(temporary, file_)) {
         std::filesystem::remove(temporary, status);
         Report("could not replace " + file_.string() + "; the previous settings stay");
     }

@@ -11,10 +11,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Console.h"
+#include "FileSystem.h"
 #include "Ownership.h"
 #include "Record.h"
 
@@ -22,8 +24,10 @@ namespace host {
 
 class SettingsStore {
 public:
-    // A store that is not enabled reads and writes nothing.
-    SettingsStore(std::filesystem::path file, Record& record, bool enabled = true);
+    // A store that is not enabled reads and writes nothing. Without a file
+    // system the real one is used.
+    SettingsStore(std::filesystem::path file, Record& record, bool enabled = true,
+                  std::shared_ptr<FileSystem> fileSystem = nullptr);
 
     // Reads the file. A damaged file is reported and copied aside, and its
     // good lines are kept; an unreadable one turns saving off, so that it is
@@ -44,9 +48,6 @@ public:
     // Where the last damaged file was set aside, if any.
     const std::filesystem::path& SetAside() const { return setAside_; }
 
-    // The rename that completes a save; tests replace it to simulate a crash.
-    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> commitFile;
-
 private:
     bool ParseLine(const std::string& line, std::string& error);
     void SetAsideDamagedFile();
@@ -54,6 +55,7 @@ private:
 
     std::filesystem::path file_;
     Record& record_;
+    std::shared_ptr<FileSystem> fileSystem_;
     std::map<std::string, std::string> values_;
     std::map<std::string, std::string> binds_;
     bool savingEnabled_ = true;

@@ -99,9 +99,9 @@ bool RunInteractiveWindow(Host& host, int maxFrames, const std::string& screensh
         for (int frame = 0; !glfwWindowShouldClose(window) && (maxFrames <= 0 || frame < maxFrames); ++frame) {
             glfwPollEvents();
             // The host's clock runs in ticks of real time.
-            while (glfwGetTime() - lastTick >= host.Options().tickSeconds) {
-                host.Tick();
-                lastTick += host.Options().tickSeconds;
+            while (glfwGetTime() - lastTick >= host.Options().game.tickSeconds) {
+                host.game.Tick();
+                lastTick += host.Options().game.tickSeconds;
             }
             gui.Frame(gui.IO().DeltaTime);
             int width = 0;

@@ -30,12 +30,12 @@ std::vector<std::filesystem::path> RenderPictures(Host& host, const std::filesys
     gui.Frames(2);
 
     gui.Click(gui.SetKeybindButton());
-    host.Tick();
+    host.game.Tick();
     gui.Frames(3);
     if (!save("capture-window.png")) return {};
 
     host.PressKey("G");
-    host.Tick();
+    host.game.Tick();
     gui.Frames(3);
     if (!save("toast.png")) return {};
     return written;

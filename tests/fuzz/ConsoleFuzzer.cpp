@@ -110,10 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         host::HostOptions options;
         options.gameFolder = GameFolder();
-        options.keepModulesMapped = true;  // the module's coverage counters stay registered with the fuzzer
+        options.testing.keepModulesMapped = true;  // the module's coverage counters stay registered with the fuzzer
         host::Host host(options);
         host::ScriptRunner runner(host);
-        if (!host.LoadModule(QUELLOR_MODULE_FILE)) Fail("the module did not load");
+        if (!host.modules.Load(QUELLOR_MODULE_FILE)) Fail("the module did not load");
         host.match.Start(3);
         std::unique_ptr<host::GuiDriver> gui;
 

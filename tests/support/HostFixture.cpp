@@ -41,7 +41,7 @@ void QuellorHostTest::SetUp()
     host = std::make_unique<host::Host>(options);
     runner = std::make_unique<host::ScriptRunner>(*host);
     std::string error;
-    module = host->LoadModule(QuellorModulePath(), &error);
+    module = host->modules.Load(QuellorModulePath(), &error);
     ASSERT_NE(module, nullptr) << error;
     host->match.Start(3);
 }

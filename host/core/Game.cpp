@@ -1,0 +1,124 @@
+#include "Game.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+#include "GameNames.h"
+
+namespace host {
+
+namespace {
+
+std::string Seconds(double seconds)
+{
+    std::ostringstream text;
+    text.precision(1);
+    text << std::fixed << seconds << " s";
+    return text.str();
+}
+
+const char* TeamName(int team)
+{
+    return team == 0 ? "blue" : "orange";
+}
+
+// The key-press function's parameter block: the key's name index is the
+// 32-bit integer at byte offset 4.
+struct KeyPressParams {
+    std::int32_t controllerId = 0;
+    std::int32_t keyNameIndex = 0;
+    std::int32_t keyNameNumber = 0;
+    std::uint8_t eventType = 0;  // pressed
+    float amountDepressed = 1.0f;
+    std::uint32_t gamepad = 0;
+    std::uint32_t returnValue = 0;
+};
+static_assert(offsetof(KeyPressParams, keyNameIndex) == 4);
+
+}  // namespace
+
+Game::Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& record, GameOptions options)
+    : match_(match), hooks_(hooks), deferred_(deferred), record_(record), options_(options)
+{
+}
+
+void Game::Tick()
+{
+    clock_ += options_.tickSeconds;
+    if (replay_.playing) {
+        replay_.remaining -= options_.tickSeconds;
+        if (replay_.remaining <= 1e-9) {
+            EndReplay(false);
+            record_.Add(RecordKind::Match, "", "replay played in full (" + Seconds(options_.replaySeconds) + ")");
+        }
+    }
+    deferred_.RunQueued();
+}
+
+bool Game::ScoreGoal(int team)
+{
+    if (match_.Over()) return false;
+    team = team == 0 ? 0 : 1;
+    match_.AddGoal(team);
+    record_.Add(RecordKind::Match, "",
+                std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
+                    std::to_string(match_.Score(1)));
+    replay_ = {true, options_.replaySeconds};
+    record_.Add(RecordKind::Event, "", kReplayStartEvent);
+    const std::size_t endedBefore = replays_.size();
+    hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
+    if (replays_.size() > endedBefore) {
+        record_.Add(RecordKind::Match, "", "replay skipped at once");
+        return true;
+    }
+    record_.Add(RecordKind::Match, "", "replay playing");
+    while (replay_.playing) Tick();
+    return true;
+}
+
+bool Game::EndMatch()
+{
+    if (match_.Over()) return false;
+    match_.End();
+    record_.Add(RecordKind::Match, "",
+                "match ended " + std::to_string(match_.Score(0)) + " - " + std::to_string(match_.Score(1)));
+    record_.Add(RecordKind::Event, "", kMatchEndedEvent);
+    hooks_.Dispatch(kMatchEndedEvent, match_.CurrentGameState(), nullptr);
+    return true;
+}
+
+bool Game::PressKey(const std::string& keyName, std::string* error)
+{
+    if (!match_.IsKeyName(keyName)) {
+        if (error) *error = "Unknown key: " + keyName;
+        return false;
+    }
+    KeyPressParams params;
+    params.keyNameIndex = *match_.IndexOfName(keyName);
+    record_.Add(RecordKind::Event, "", kKeyPressEvent + " (" + keyName + ")");
+    hooks_.Dispatch(kKeyPressEvent, Match::kViewportClient, &params);
+    return true;
+}
+
+void Game::RunGameCommand(const std::string& module, const std::string& command)
+{
+    record_.Add(RecordKind::GameCommand, module, command);
+    if (command != kReadyUpCommand) return;
+    if (!replay_.playing) {
+        record_.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");
+        return;
+    }
+    const double played = options_.replaySeconds - replay_.remaining;
+    EndReplay(true);
+    if (played > 1e-9) record_.Add(RecordKind::Match, "", "replay skipped after " + Seconds(played));
+}
+
+void Game::EndReplay(bool skipped)
+{
+    const double played = options_.replaySeconds - replay_.remaining;
+    replay_.playing = false;
+    replays_.push_back({skipped, played > 1e-9 ? played : 0.0});
+}
+
+}  // namespace host

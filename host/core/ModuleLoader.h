@@ -1,0 +1,68 @@
+#pragma once
+// Loads modules as the game host does: reads the exported record, makes the
+// instance through the factory, hands it the host's services, calls onLoad;
+// and on unload withdraws everything the module registered before its
+// instance is released and the module closed.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModuleRegistrationReader.h"
+#include "ModuleServices.h"
+#include "ModuleSession.h"
+#include "SettingsStore.h"
+#include "pluginsdk/PluginInterfaces.h"
+
+namespace host {
+
+struct LoadedModule {
+    OwnerId id = 0;
+    std::filesystem::path file;
+    void* handle = nullptr;
+    ModuleRegistrationInfo registration;
+    std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin;  // the host's copy
+    BakkesMod::Plugin::PluginSettingsWindow* settingsWindow = nullptr;
+    BakkesMod::Plugin::PluginWindow* pluginWindow = nullptr;
+    std::shared_ptr<ModuleSession> session;
+    bool windowOpen = false;
+
+    const std::string& Name() const { return registration.displayName; }
+};
+
+struct ModuleLoaderOptions {
+    // Where a relative module path starts.
+    std::filesystem::path gameFolder = ".";
+    // Leave unloaded modules mapped (their code and data stay in memory), for
+    // coverage-instrumented builds, whose counters must outlive an unload.
+    bool keepModulesMapped = false;
+};
+
+class ModuleLoader {
+public:
+    // services and settings must outlive the loader.
+    ModuleLoader(const ModuleServices& services, SettingsStore& settings, ModuleLoaderOptions options);
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    // A refused module leaves nothing behind; error says why.
+    LoadedModule* Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // By display name; false if no such module is loaded.
+    bool Unload(const std::string& name);
+    void UnloadAll();
+    LoadedModule* Find(const std::string& name);
+    const std::vector<std::unique_ptr<LoadedModule>>& All() const { return modules_; }
+
+private:
+    void Withdraw(LoadedModule& module);
+
+    const ModuleServices& services_;
+    SettingsStore& settings_;
+    ModuleLoaderOptions options_;
+    std::vector<std::unique_ptr<LoadedModule>> modules_;
+    OwnerId nextOwner_ = 1;
+};
+
+}  // namespace host

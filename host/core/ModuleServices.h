@@ -1,0 +1,33 @@
+#pragma once
+// The parts of the host that a module session hands a module, and nothing
+// more: what a module registers goes into the hooks, the console and the
+// deferred calls; it sees the match and the clock through the game and sends
+// it game commands; images, the record and the fault boundary serve it.
+
+#include "Console.h"
+#include "DeferredCalls.h"
+#include "EventHooks.h"
+#include "Game.h"
+#include "ImageStore.h"
+#include "ModuleFaults.h"
+#include "Record.h"
+
+namespace host {
+
+// Counts kept for tests and benchmarks; nothing in the host reads them.
+struct HostCounters {
+    long gameObjectQueries = 0;  // modules asking the game about its objects
+};
+
+struct ModuleServices {
+    Record& record;
+    ModuleFaults& faults;
+    EventHooks& hooks;
+    Console& console;
+    DeferredCalls& deferred;
+    ImageStore& images;
+    GameAccess& game;
+    HostCounters& counters;
+};
+
+}  // namespace host
