@@ -18,6 +18,7 @@
 
 #include "AllocationCount.h"
 #include "GuiDriver.h"
+#include "QuellorPage.h"
 #include "Host.h"
 #include "KeyNames.h"
 
@@ -149,7 +150,7 @@ void PageFrame(benchmark::State& state, bool stock, bool listOpen)
     gui.Pass().baselinePage = stock ? StockPage : std::function<void()>();
     gui.Frames(2);
     if (listOpen) {
-        gui.Click(gui.KeyCombo());
+        gui.Click(demo::QuellorPage(gui.Pass()).KeyCombo());
         if (!stock) gui.TypeText("left");
         gui.Frames(2);
     }

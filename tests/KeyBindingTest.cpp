@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include "GuiDriver.h"
+#include "QuellorPage.h"
 #include "HostFixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
     // Presses "Set Keybind" and lets the host run what the button handed it.
     void StartCapture()
     {
-        gui->Click(gui->SetKeybindButton());
+        gui->Click(Page().SetKeybindButton());
         Play({"tick"});
         gui->Frame();
     }
@@ -44,12 +45,14 @@ protected:
     }
     bool CaptureWindowOpen() const { return module->windowOpen; }
 
+    demo::QuellorPage Page() const { return demo::QuellorPage(gui->Pass()); }
+
     std::unique_ptr<host::GuiDriver> gui;
 };
 
 TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
 {
-    gui->Click(gui->SetKeybindButton());
+    gui->Click(Page().SetKeybindButton());
     EXPECT_TRUE(host->SettingsMenuOpen()) << "the button only hands the capture to the host";
     EXPECT_TRUE(ModuleCommands().empty());
     EXPECT_EQ(host->deferred.Pending(), 1);
@@ -84,7 +87,7 @@ TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
     gui->Frame();
     ClearRecord();
-    gui->Click(gui->UnbindButton());
+    gui->Click(Page().UnbindButton());
     EXPECT_EQ(ModuleCommands(), std::vector<std::string>{"unbind G"});
 }
 

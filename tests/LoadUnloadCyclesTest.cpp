@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "GuiDriver.h"
+#include "QuellorPage.h"
 #include "HostFixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
             host::GuiDriver gui(host);
             host.SetMenuOpen(host::kSettingsMenu, true);
             gui.Frame();
-            gui.Click(gui.SetKeybindButton());
+            gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
             host.game.Tick();
             host.PressKey("K");
             ASSERT_EQ(host.deferred.Pending(), 1);

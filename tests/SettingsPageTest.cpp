@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "GuiDriver.h"
+#include "QuellorPage.h"
 #include "HostFixture.h"
 
 namespace {
@@ -39,20 +40,22 @@ protected:
     }
     ImGuiWindow* Settings() const { return gui->Window(host::kSettingsWindowName); }
 
+    demo::QuellorPage Page() const { return demo::QuellorPage(gui->Pass()); }
+
     std::unique_ptr<host::GuiDriver> gui;
 };
 
 TEST_F(SettingsPage, CheckboxesStoreZeroOrOneAndRunTheChangeHandler)
 {
     ShowPage();
-    gui->Click(gui->ReenableCheckbox());
+    gui->Click(Page().ReenableCheckbox());
     EXPECT_EQ(Value("skipEnableCheckbox"), "1");
     EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 1);
-    gui->Click(gui->ReenableCheckbox());
+    gui->Click(Page().ReenableCheckbox());
     EXPECT_EQ(Value("skipEnableCheckbox"), "0");
     EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 0);
 
-    gui->Click(gui->TeammateCheckbox());
+    gui->Click(Page().TeammateCheckbox());
     EXPECT_EQ(Value("skipMissingCheckbox"), "1");
     Play({"leave Blue1", "goal blue"});
     EXPECT_FALSE(LastReplaySkipped());
@@ -63,7 +66,7 @@ TEST_F(SettingsPage, TheCheckboxesKeepThePagesOwnCopyOfTheOptions)
     ShowPage();
     Play({"skipEnableCheckbox 1"});  // from the console, after the first draw
     gui->Frame();
-    gui->Click(gui->ReenableCheckbox());
+    gui->Click(Page().ReenableCheckbox());
     EXPECT_EQ(Value("skipEnableCheckbox"), "1") << "the negation of the page's flag, not of the value";
 }
 
@@ -73,8 +76,8 @@ TEST_F(SettingsPage, HoveringACheckboxShowsItsTooltip)
     const struct {
         ImVec2 at;
         const char* tooltip;
-    } checkboxes[] = {{gui->ReenableCheckbox(), "For if you forget to toggle it back on"},
-                      {gui->TeammateCheckbox(), "To allow disconnected teammate to reconnect"}};
+    } checkboxes[] = {{Page().ReenableCheckbox(), "For if you forget to toggle it back on"},
+                      {Page().TeammateCheckbox(), "To allow disconnected teammate to reconnect"}};
     for (const auto& checkbox : checkboxes) {
         gui->MoveMouse(checkbox.at);
         gui->Frame();
@@ -92,7 +95,7 @@ TEST_F(SettingsPage, HoveringACheckboxShowsItsTooltip)
 TEST_F(SettingsPage, APickInTheKeyListBindsAtOnce)
 {
     ShowPage();
-    gui->Click(gui->KeyCombo());
+    gui->Click(Page().KeyCombo());
     gui->TypeText("g");
     gui->Frame();
     ImGuiWindow* list = gui->Window("##Combo_00");
@@ -105,7 +108,7 @@ TEST_F(SettingsPage, APickInTheKeyListBindsAtOnce)
     // Picking the bound key again binds nothing and says nothing.
     ClearRecord();
     gui->Frame();
-    gui->Click(gui->KeyCombo());
+    gui->Click(Page().KeyCombo());
     gui->TypeText("g");
     gui->Frame();
     list = gui->Window("##Combo_00");
@@ -144,7 +147,7 @@ TEST_P(SelectionSync, UnbindNamesTheSelectedEntry)
         gui->Frame();
     }
     ClearRecord();
-    gui->Click(gui->UnbindButton());
+    gui->Click(Page().UnbindButton());
     EXPECT_EQ(KeyCommands(), c.unbindCommands);
     if (c.unbindCommands.empty()) {
         EXPECT_TRUE(ToastTexts().empty());
@@ -155,7 +158,7 @@ TEST_P(SelectionSync, UnbindNamesTheSelectedEntry)
     EXPECT_FLOAT_EQ(host->record.Toasts().back().duration, 5.0f);
 
     ClearRecord();
-    gui->Click(gui->UnbindButton());
+    gui->Click(Page().UnbindButton());
     EXPECT_TRUE(KeyCommands().empty()) << "a second click does nothing";
     EXPECT_TRUE(ToastTexts().empty());
 }
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectionSync, ::testing::ValuesIn(kSelections),
 TEST_F(SettingsPage, SetKeybindWaitsForTheHostsNextTick)
 {
     ShowPage();
-    gui->Click(gui->SetKeybindButton());
+    gui->Click(Page().SetKeybindButton());
     EXPECT_TRUE(host->SettingsMenuOpen());
     gui->Frame();
     EXPECT_TRUE(Settings()->Active) << "the page finishes its frames as usual";
@@ -208,7 +211,7 @@ TEST_F(SettingsPageWithoutLogo, ThePageDrawsWithoutAnImage)
 {
     ShowPage();
     for (const ImDrawCmd& command : Settings()->DrawList->CmdBuffer) EXPECT_NE(command.TextureId, nullptr);
-    gui->Click(gui->TeammateCheckbox());
+    gui->Click(Page().TeammateCheckbox());
     EXPECT_EQ(Value("skipMissingCheckbox"), "1");
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 // Drives the host's GUI pass as a player would: mouse and keyboard through
-// ImGuiIO across frames. Also knows where the Quellor settings page puts its
-// widgets, from the page's origin and the context's style. Tests and the
-// picture renderer use it.
+// ImGuiIO across frames. Tests and the picture renderer use it.
 
 #include <string>
 
@@ -26,22 +24,11 @@ public:
     void PressKey(ImGuiKey key);      // down for a frame, then up for one
 
     GuiPass& Pass() { return pass_; }
+    const GuiPass& Pass() const { return pass_; }
     ImGuiContext* Context() const { return pass_.Context(); }
     ImGuiWindow* Window(const char* name) const;
 
-    // The settings page's widgets (the settings window must be open and drawn).
-    ImVec2 ReenableCheckbox() const { return CheckboxCenter(0); }
-    ImVec2 TeammateCheckbox() const { return CheckboxCenter(1); }
-    ImVec2 KeyCombo() const;
-    ImVec2 SetKeybindButton() const;
-    ImVec2 UnbindButton() const;
-    float KeyComboRowY() const;
-
 private:
-    ImVec2 CheckboxCenter(int row) const;
-    float ComboWidth() const;
-    float ButtonWidth(const char* label) const;
-
     GuiPass pass_;
 };
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "GuiDriver.h"
+#include "QuellorPage.h"
 #include "Host.h"
 #include "ScriptRunner.h"
 
@@ -61,11 +62,11 @@ bool RunGuiLine(const std::string& line, host::Host& host, std::unique_ptr<host:
         gui->TypeText(line.c_str() + 5);
     } else if (verb == "press" && words.size() == 2 && host.SettingsMenuOpen()) {
         gui->Frame();  // the page must have been drawn for its layout to be known
-        if (words[1] == "combo") gui->Click(gui->KeyCombo());
-        else if (words[1] == "setkeybind") gui->Click(gui->SetKeybindButton());
-        else if (words[1] == "unbind") gui->Click(gui->UnbindButton());
-        else if (words[1] == "reenable") gui->Click(gui->ReenableCheckbox());
-        else if (words[1] == "teammate") gui->Click(gui->TeammateCheckbox());
+        if (words[1] == "combo") gui->Click(demo::QuellorPage(gui->Pass()).KeyCombo());
+        else if (words[1] == "setkeybind") gui->Click(demo::QuellorPage(gui->Pass()).SetKeybindButton());
+        else if (words[1] == "unbind") gui->Click(demo::QuellorPage(gui->Pass()).UnbindButton());
+        else if (words[1] == "reenable") gui->Click(demo::QuellorPage(gui->Pass()).ReenableCheckbox());
+        else if (words[1] == "teammate") gui->Click(demo::QuellorPage(gui->Pass()).TeammateCheckbox());
     }
     return true;
 }

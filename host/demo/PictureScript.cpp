@@ -1,6 +1,7 @@
 #include "PictureScript.h"
 
 #include "HeadlessRenderer.h"
+#include "QuellorPage.h"
 
 namespace host {
 
@@ -22,14 +23,14 @@ std::vector<std::filesystem::path> RenderPictures(Host& host, const std::filesys
     gui.Frames(3);
     if (!save("settings-page.png")) return {};
 
-    gui.Click(gui.KeyCombo());
+    gui.Click(demo::QuellorPage(gui.Pass()).KeyCombo());
     gui.TypeText("left");
     gui.Frames(2);
     if (!save("key-list-left.png")) return {};
     gui.PressKey(ImGuiKey_Escape);
     gui.Frames(2);
 
-    gui.Click(gui.SetKeybindButton());
+    gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
     host.game.Tick();
     gui.Frames(3);
     if (!save("capture-window.png")) return {};
