@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 #include <imgui_internal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,46 +18,46 @@
 #include "AllocationCount.h"
 #include "GuiDriver.h"
 #include "QuellorPage.h"
-#include "Host.h"
-#include "KeyNames.h"
+#include "Sandbox.h"
 
 namespace {
 
-// One host with the module loaded, shared by every case.
-struct Sandbox {
-    Sandbox()
+// A host with one module loaded and its settings page open, kept for the
+// whole run.
+struct BenchSandbox {
+    explicit BenchSandbox(const std::filesystem::path& moduleFile)
+        : sandbox(testsupport::SandboxBuilder()
+                      .WithModule(moduleFile)
+                      .WithOptions([](host::HostOptions& options) {
+                          options.persistSettings = false;
+                          options.recordLimit = 4096;
+                      })
+                      .Build())
     {
-        folder = std::filesystem::temp_directory_path() / ("quellor-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "bakkesmod/data/assets");
-        std::filesystem::copy_file(QUELLOR_LOGO_FILE, folder / "bakkesmod/data/assets/quellor_logo.tga",
-                                   std::filesystem::copy_options::overwrite_existing);
-        host::HostOptions options;
-        options.gameFolder = folder;
-        options.persistSettings = false;
-        host = std::make_unique<host::Host>(options);
-        host->record.maxEntries = 4096;
-        module = host->modules.Load(QUELLOR_MODULE_FILE);
-        if (!module) std::abort();
-        host->match.Start(3);
+        if (!sandbox->module) std::abort();
+        host = sandbox->host.get();
+        module = sandbox->module;
         gui = std::make_unique<host::GuiDriver>(*host);
         host->SetMenuOpen(host::kSettingsMenu, true);
         gui->Frames(3);
     }
-    ~Sandbox()
-    {
-        gui.reset();
-        host.reset();
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
-    std::unique_ptr<host::Host> host;
+    std::unique_ptr<testsupport::Sandbox> sandbox;
+    host::Host* host = nullptr;
     host::LoadedModule* module = nullptr;
     std::unique_ptr<host::GuiDriver> gui;
 };
 
-Sandbox& TheSandbox()
+// Quellor loaded.
+BenchSandbox& TheSandbox()
 {
-    static Sandbox sandbox;
+    static BenchSandbox sandbox(QUELLOR_MODULE_FILE);
+    return sandbox;
+}
+
+// The same page of stock widgets, from a module of its own.
+BenchSandbox& TheStockSandbox()
+{
+    static BenchSandbox sandbox(STOCK_PAGE_MODULE_FILE);
     return sandbox;
 }
 
@@ -92,7 +91,7 @@ void ReadyUpFloor(benchmark::State& state)
 
 void ReplayStart(benchmark::State& state, const char* option)
 {
-    Sandbox& sandbox = TheSandbox();
+    BenchSandbox& sandbox = TheSandbox();
     SetOption(option);
     const pluginsdk::ObjectAddress gameState = sandbox.host->match.CurrentGameState();
     {
@@ -105,49 +104,9 @@ void ReplayStart(benchmark::State& state, const char* option)
 void ReplayStartOptionOff(benchmark::State& state) { ReplayStart(state, "0"); }
 void ReplayStartOptionOn3v3(benchmark::State& state) { ReplayStart(state, "1"); }
 
-// The page built from stock widgets: the library's own Combo over the same
-// 128 names, two checkboxes, two buttons, the texts and the image.
-void StockPage()
-{
-    static const std::vector<std::string> keyNames = quellor::BindableKeyNames();
-    static bool reenable = false;
-    static bool holdBack = false;
-    static int current = -1;
-    static void* logo = nullptr;
-    static ImVec2 logoSize;
-    if (!logo) {
-        auto picture = TheSandbox().host->images.Read("./bakkesmod/data/assets/quellor_logo.tga", nullptr);
-        logo = TheSandbox().host->images.TextureFor(picture);
-        logoSize = ImVec2(static_cast<float>(picture->width), static_cast<float>(picture->height));
-    }
-    ImGui::Checkbox("Re-enable skipping when match ends", &reenable);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("For if you forget to toggle it back on");
-    ImGui::Checkbox("Don't skip when teammate is missing", &holdBack);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("To allow disconnected teammate to reconnect");
-    ImGui::TextUnformatted("Press the Set Keybind button below to bind command togglequellor to a key:");
-    ImGui::Combo(
-        "##keybind combo", &current,
-        [](void* data, int index, const char** text) {
-            *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<std::size_t>(index)].c_str();
-            return true;
-        },
-        const_cast<std::vector<std::string>*>(&keyNames), static_cast<int>(keyNames.size()), 20);
-    ImGui::SameLine();
-    ImGui::ButtonEx("Set Keybind", ImVec2(0, 0), ImGuiButtonFlags_AlignTextBaseLine);
-    ImGui::SameLine();
-    ImGui::ButtonEx("Unbind", ImVec2(0, 0), ImGuiButtonFlags_AlignTextBaseLine);
-    ImGui::TextUnformatted("The togglequellor keybind can be used to disable and enable autoskipping for that rare "
-                           "occasion that you dont want to skip the replay!");
-    ImGui::Separator();
-    ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 65.0f);
-    ImGui::Image(logo, logoSize);
-    ImGui::TextUnformatted("v1.5 - made for everyone who would rather be playing than watching replays");
-}
-
 void PageFrame(benchmark::State& state, bool stock, bool listOpen)
 {
-    host::GuiDriver& gui = *TheSandbox().gui;
-    gui.Pass().baselinePage = stock ? StockPage : std::function<void()>();
+    host::GuiDriver& gui = *(stock ? TheStockSandbox() : TheSandbox()).gui;
     gui.Frames(2);
     if (listOpen) {
         gui.Click(demo::QuellorPage(gui.Pass()).KeyCombo());
@@ -160,7 +119,6 @@ void PageFrame(benchmark::State& state, bool stock, bool listOpen)
         for (auto _ : state) gui.Frame();
     }
     if (listOpen) gui.PressKey(ImGuiKey_Escape);
-    gui.Pass().baselinePage = nullptr;
     gui.Frames(2);
 }
 

@@ -152,7 +152,7 @@ TEST_F(QuellorHostTest, VariableTextReadsAsANumberByItsLeadingNumber)
         int number;
     } values[] = {
         {"1", true, 1}, {"0", false, 0}, {"", false, 0}, {"abc", false, 0}, {" 1", true, 1}, {"+2", true, 2},
-        {"-1", true, -1}, {"0.0", false, 0}, {"0.5", true, 0}, {"7 apples", true, 7}, {"1e999", true, 2147483647},
+        {"-1", true, -1}, {"0.0", false, 0}, {"0.5", true, 0}, {"7 apples", true, 7}, {"1e999", true, 2147483647}, {"1e-999", false, 0}, {"-1e-999", false, 0},
         {"-1e999", true, -2147483647 - 1}, {"nan", false, 0}, {"yes", false, 0},
     };
     CVarWrapper option(module->session, "skipMissingCheckbox");

@@ -64,13 +64,10 @@ void ExpectTheLogoInThePage(const Picture& picture)
 
 TEST(FrontEnds, HeadlessPicturesShowThePage)
 {
-    testsupport::GameFolder folder;
-    host::HostOptions options;
-    options.gameFolder = folder.Path();
-    host::Host host(options);
-    ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath()), nullptr);
+    const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
+    ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
     std::string error;
-    const auto pictures = host::RenderPictures(host, folder.Path() / "pictures", &error);
+    const auto pictures = host::RenderPictures(*sandbox->host, sandbox->folder / "pictures", &error);
     ASSERT_EQ(pictures.size(), 4u) << error;
     ExpectTheLogoInThePage(ReadPicture(pictures.front()));
     // The capture window's picture shows no settings page.

@@ -57,7 +57,7 @@ class WithoutLogo : public QuellorHostTest {
 protected:
     void SetUp() override
     {
-        withLogo = false;
+        builder.WithoutLogo();
         QuellorHostTest::SetUp();
     }
 };

@@ -24,12 +24,9 @@ bool ModuleIsMapped(const std::filesystem::path& module)
 TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
 {
     constexpr int kCycles = 1000;
-    testsupport::GameFolder folder;
-    host::HostOptions options;
-    options.gameFolder = folder.Path();
-    host::Host host(options);
-    host::ScriptRunner runner(host);
-    host.match.Start(3);
+    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
+    host::Host& host = *sandbox->host;
+    host::ScriptRunner& runner = *sandbox->runner;
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));

@@ -15,7 +15,6 @@
 namespace {
 
 using host::RecordKind;
-using testsupport::GameFolder;
 
 // The thrower is loaded first, so that its replay-start handler runs before
 // Quellor's.
@@ -23,28 +22,26 @@ class ThrowingBesideQuellor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host::HostOptions options;
-        options.gameFolder = folder.Path();
-        host = std::make_unique<host::Host>(options);
-        runner = std::make_unique<host::ScriptRunner>(*host);
+        sandbox = testsupport::SandboxBuilder().WithModule(testsupport::TestModulePath("thrower")).Build();
+        thrower = sandbox->module;
+        ASSERT_NE(thrower, nullptr) << sandbox->loadError;
+        host = sandbox->host.get();
+        runner = sandbox->runner.get();
         std::string error;
-        thrower = host->modules.Load(testsupport::TestModulePath("thrower"), &error);
-        ASSERT_NE(thrower, nullptr) << error;
         ASSERT_NE(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
-        host->match.Start(3);
         gui = std::make_unique<host::GuiDriver>(*host);
     }
+    void TearDown() override { gui.reset(); }
 
     // Script lines, with "frame" drawing one GUI frame.
     void Play(const std::vector<std::string>& lines)
     {
         for (const std::string& line : lines) {
-            if (line == "frame") {
-                gui->Frame();
-                continue;
-            }
             std::string error;
-            ASSERT_TRUE(runner->RunLine(line, &error)) << line << ": " << error;
+            if (line == "frame")
+                gui->Frame();
+            else
+                ASSERT_TRUE(sandbox->Play({line}, &error)) << error;
         }
     }
 
@@ -65,9 +62,9 @@ protected:
         return commands == std::vector<std::string>{"ReadyUp"} && !host->game.ReplayPlaying();
     }
 
-    GameFolder folder;
-    std::unique_ptr<host::Host> host;
-    std::unique_ptr<host::ScriptRunner> runner;
+    std::unique_ptr<testsupport::Sandbox> sandbox;
+    host::Host* host = nullptr;
+    host::ScriptRunner* runner = nullptr;
     std::unique_ptr<host::GuiDriver> gui;
     host::LoadedModule* thrower = nullptr;
 };

@@ -9,7 +9,6 @@
 
 namespace {
 
-using testsupport::GameFolder;
 using testsupport::QuellorHostTest;
 using testsupport::TestModulePath;
 
@@ -47,13 +46,11 @@ class BadModule : public ::testing::TestWithParam<BadModuleCase> {};
 
 TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
 {
-    GameFolder folder;
-    host::HostOptions options;
-    options.gameFolder = folder.Path();
-    host::Host host(options);
+    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithoutMatch().Build();
+    host::Host& host = *sandbox->host;
 
     std::string error;
-    EXPECT_EQ(host.modules.Load(GetParam().make(folder.Path()), &error), nullptr);
+    EXPECT_EQ(host.modules.Load(GetParam().make(sandbox->folder), &error), nullptr);
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     EXPECT_TRUE(host.modules.All().empty());
     EXPECT_EQ(host.hooks.Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";

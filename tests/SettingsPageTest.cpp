@@ -202,7 +202,7 @@ class SettingsPageWithoutLogo : public SettingsPage {
 protected:
     void SetUp() override
     {
-        withLogo = false;
+        builder.WithoutLogo();
         SettingsPage::SetUp();
     }
 };

@@ -31,26 +31,24 @@ void WriteFile(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// One run of the host in a game folder that outlives it.
 struct Session {
     explicit Session(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem = nullptr)
-        : host(Options(folder, std::move(fileSystem))), runner(host)
+        : sandbox(testsupport::SandboxBuilder()
+                      .InFolder(folder)
+                      .WithOptions([&](host::HostOptions& options) { options.testing.fileSystem = fileSystem; })
+                      .Build()),
+          host(*sandbox->host)
     {
-        EXPECT_NE(host.modules.Load(testsupport::QuellorModulePath()), nullptr);
-        host.match.Start(3);
-    }
-    static host::HostOptions Options(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem)
-    {
-        host::HostOptions options;
-        options.gameFolder = folder.Path();
-        options.testing.fileSystem = std::move(fileSystem);
-        return options;
+        EXPECT_NE(sandbox->module, nullptr) << sandbox->loadError;
     }
     void Play(const std::vector<std::string>& lines)
     {
-        for (const std::string& line : lines) ASSERT_TRUE(runner.RunLine(line)) << line;
+        std::string error;
+        ASSERT_TRUE(sandbox->Play(lines, &error)) << error;
     }
-    host::Host host;
-    host::ScriptRunner runner;
+    std::unique_ptr<testsupport::Sandbox> sandbox;
+    host::Host& host;
 };
 
 TEST(SettingsPersistence, OptionsAndBindsOutliveARestart)

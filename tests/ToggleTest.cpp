@@ -208,13 +208,10 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
     constexpr int kSteps = 60;
     for (unsigned seed = 1; seed <= kSequences; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with this seed to see the sequence)");
-        testsupport::GameFolder folder;
-        host::HostOptions options;
-        options.gameFolder = folder.Path();
-        host::Host host(options);
-        host::ScriptRunner runner(host);
-        ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath()), nullptr);
-        host.match.Start(3);
+        const auto sandbox = testsupport::SandboxBuilder().Build();
+        ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
+        host::Host& host = *sandbox->host;
+        host::ScriptRunner& runner = *sandbox->runner;
 
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> events(0, 9);  // goals are the most common step

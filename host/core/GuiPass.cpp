@@ -59,13 +59,7 @@ void GuiPass::DrawSettingsWindow()
     bool open = true;
     if (ImGui::Begin(kSettingsWindowName, &open, ImGuiWindowFlags_NoCollapse)) {
         if (ImGui::BeginTabBar("##pages")) {
-            if (baselinePage && ImGui::BeginTabItem("Quellor")) {
-                pageOrigin_ = ImGui::GetCursorScreenPos();
-                baselinePage();
-                ImGui::EndTabItem();
-            }
             for (const auto& module : host_.modules.All()) {
-                if (baselinePage) break;
                 BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
                 if (!page) continue;
                 std::string name;

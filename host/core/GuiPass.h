@@ -31,10 +31,6 @@ public:
     // draw data after (ImGui::GetDrawData() with Context() current).
     void Frame(float deltaSeconds = 1.0f / 60.0f);
 
-    // When set, the settings window shows this one page instead of the
-    // modules' pages: a baseline page to measure a module's page against.
-    std::function<void()> baselinePage;
-
     // Called before each frame starts, for the platform and renderer back ends.
     std::function<void()> platformNewFrame;
 

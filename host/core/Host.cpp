@@ -23,6 +23,7 @@ Host::Host(HostOptions options)
       options_(std::move(options))
 {
     record.onEntry = options_.transcript;
+    record.SetLimit(options_.recordLimit);
     pluginsdk::InstallImageServices(&images);
     console.SetEnvironment({
         [this](const std::string& key) { return match.IsKeyName(key); },

@@ -36,6 +36,9 @@ struct HostOptions {
     std::function<void(const RecordEntry&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
+    // Above this many record entries (0: no limit) the older half is
+    // dropped, for hosts that run for long.
+    std::size_t recordLimit = 0;
 
     // Seams for tests and instrumented builds; the defaults are the product's.
     struct Testing {

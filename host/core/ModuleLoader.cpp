@@ -86,7 +86,13 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     }
     if (instanceAddress && !module->plugin) reason = "the factory's instance pointer is empty";
     if (!module->plugin) {
-        if (instanceAddress) module->registration.destroyFn();
+        if (instanceAddress) {
+            try {
+                module->registration.destroyFn();
+            } catch (...) {
+                reason += "; then its release function threw " + DescribeException(std::current_exception());
+            }
+        }
         dlclose(handle);
         return refuse(reason);
     }

@@ -35,7 +35,7 @@ const char* RecordKindName(RecordKind kind)
 template <typename Entry>
 void Record::DropOlderHalfIfFull(std::vector<Entry>& entries) const
 {
-    if (maxEntries == 0 || entries.size() < maxEntries) return;
+    if (maxEntries_ == 0 || entries.size() < maxEntries_) return;
     entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
 }
 

@@ -64,12 +64,13 @@ public:
     std::function<void(const RecordEntry&)> onEntry;
     // Above this many entries (0: no limit) the older half is dropped, for
     // hosts that run for long.
-    std::size_t maxEntries = 0;
+    void SetLimit(std::size_t maxEntries) { maxEntries_ = maxEntries; }
 
 private:
     template <typename Entry>
     void DropOlderHalfIfFull(std::vector<Entry>& entries) const;
 
+    std::size_t maxEntries_ = 0;
     std::vector<RecordEntry> entries_;
     std::vector<ToastRecord> toasts_;
 };

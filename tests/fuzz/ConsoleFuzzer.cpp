@@ -10,8 +10,6 @@
 //
 // GUI lines:  frame | click X Y | type TEXT | press combo|setkeybind|unbind|reenable|teammate
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,23 +20,17 @@
 
 #include "GuiDriver.h"
 #include "QuellorPage.h"
-#include "Host.h"
-#include "ScriptRunner.h"
+#include "Sandbox.h"
 
 namespace {
 
 constexpr std::size_t kMaxLines = 200;
 constexpr int kMaxTicks = 50;
 
-const std::filesystem::path& GameFolder()
+// One game folder for the whole run; each input starts without stored settings.
+const testsupport::GameFolder& TheGameFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quellor-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path / "bakkesmod/data/assets");
-        std::filesystem::copy_file(QUELLOR_LOGO_FILE, path / "bakkesmod/data/assets/quellor_logo.tga",
-                                   std::filesystem::copy_options::overwrite_existing);
-        return path;
-    }();
+    static const testsupport::GameFolder folder;
     return folder;
 }
 
@@ -62,11 +54,12 @@ bool RunGuiLine(const std::string& line, host::Host& host, std::unique_ptr<host:
         gui->TypeText(line.c_str() + 5);
     } else if (verb == "press" && words.size() == 2 && host.SettingsMenuOpen()) {
         gui->Frame();  // the page must have been drawn for its layout to be known
-        if (words[1] == "combo") gui->Click(demo::QuellorPage(gui->Pass()).KeyCombo());
-        else if (words[1] == "setkeybind") gui->Click(demo::QuellorPage(gui->Pass()).SetKeybindButton());
-        else if (words[1] == "unbind") gui->Click(demo::QuellorPage(gui->Pass()).UnbindButton());
-        else if (words[1] == "reenable") gui->Click(demo::QuellorPage(gui->Pass()).ReenableCheckbox());
-        else if (words[1] == "teammate") gui->Click(demo::QuellorPage(gui->Pass()).TeammateCheckbox());
+        const demo::QuellorPage page(gui->Pass());
+        if (words[1] == "combo") gui->Click(page.KeyCombo());
+        else if (words[1] == "setkeybind") gui->Click(page.SetKeybindButton());
+        else if (words[1] == "unbind") gui->Click(page.UnbindButton());
+        else if (words[1] == "reenable") gui->Click(page.ReenableCheckbox());
+        else if (words[1] == "teammate") gui->Click(page.TeammateCheckbox());
     }
     return true;
 }
@@ -97,7 +90,7 @@ void CheckModuleCommands(const host::Record& record)
 void CheckStoredSettings()
 {
     host::Record record;
-    host::SettingsStore store(GameFolder() / "bakkesmod/cfg/config.cfg", record);
+    host::SettingsStore store(TheGameFolder().Path() / "bakkesmod/cfg/config.cfg", record);
     store.Load();
     for (const std::string& report : record.Texts(host::RecordKind::Settings))
         if (report.rfind("read ", 0) != 0) Fail("the stored settings do not read back: " + report);
@@ -107,15 +100,18 @@ void CheckStoredSettings()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::filesystem::remove_all(GameFolder() / "bakkesmod/cfg");
+    std::filesystem::remove_all(TheGameFolder().Path() / "bakkesmod/cfg");
     {
-        host::HostOptions options;
-        options.gameFolder = GameFolder();
-        options.testing.keepModulesMapped = true;  // the module's coverage counters stay registered with the fuzzer
-        host::Host host(options);
-        host::ScriptRunner runner(host);
-        if (!host.modules.Load(QUELLOR_MODULE_FILE)) Fail("the module did not load");
-        host.match.Start(3);
+        const auto sandbox = testsupport::SandboxBuilder()
+                                 .InFolder(TheGameFolder())
+                                 .WithOptions([](host::HostOptions& options) {
+                                     // The module's coverage counters stay registered with the fuzzer.
+                                     options.testing.keepModulesMapped = true;
+                                 })
+                                 .Build();
+        if (!sandbox->module) Fail("the module did not load: " + sandbox->loadError);
+        host::Host& host = *sandbox->host;
+        host::ScriptRunner& runner = *sandbox->runner;
         std::unique_ptr<host::GuiDriver> gui;
 
         const std::string input(reinterpret_cast<const char*>(data), size);

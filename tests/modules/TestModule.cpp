@@ -1,5 +1,13 @@
-// Small modules for testing how the host loads modules, each broken in one
-// way chosen by TEST_MODULE_VARIANT (see tests/CMakeLists.txt).
+// Small modules for testing how the host loads modules, each broken in the
+// one way its define names (see tests/CMakeLists.txt):
+//   TEST_MODULE_WELL_FORMED            nothing broken
+//   TEST_MODULE_NO_RECORD              no exported record
+//   TEST_MODULE_SMALL_RECORD           a record smaller than 64 bytes
+//   TEST_MODULE_OTHER_API_LEVEL        a record of host API level 94
+//   TEST_MODULE_NULL_FACTORY           no factory in the record
+//   TEST_MODULE_FACTORY_RETURNS_NULL   the factory returns nothing
+//   TEST_MODULE_EMPTY_INSTANCE         the factory's shared pointer is empty
+//   TEST_MODULE_ONLOAD_THROWS          onLoad throws
 
 #include <memory>
 #include <stdexcept>
@@ -15,7 +23,7 @@ public:
         gameAccess->HookEvent("Function TAGame.GameEvent_Soccar_TA.EventMatchEnded", [](std::string) {});
         variableManager->registerNotifier("testcommand", [](std::vector<std::string>) {}, "", 0);
         variableManager->registerCvar("testRange", "5", "a number from 0 to 10", true, true, 0.0f, true, 10.0f, true);
-#if TEST_MODULE_VARIANT == 6
+#ifdef TEST_MODULE_ONLOAD_THROWS
         throw std::runtime_error("the test module refuses to load");
 #endif
     }
@@ -30,9 +38,9 @@ extern "C" {
 
 PLUGIN_MODULE_EXPORT void* getPlugin()
 {
-#if TEST_MODULE_VARIANT == 4
+#if defined(TEST_MODULE_FACTORY_RETURNS_NULL)
     return nullptr;
-#elif TEST_MODULE_VARIANT == 5
+#elif defined(TEST_MODULE_EMPTY_INSTANCE)
     return &instance;  // never filled
 #else
     if (!instance) instance = std::shared_ptr<TestPlugin>(new TestPlugin());
@@ -45,18 +53,18 @@ PLUGIN_MODULE_EXPORT void deleteMe()
     instance.reset();
 }
 
-#if TEST_MODULE_VARIANT == 1
+#if defined(TEST_MODULE_NO_RECORD)
 // no record at all
-#elif TEST_MODULE_VARIANT == 7
+#elif defined(TEST_MODULE_SMALL_RECORD)
 PLUGIN_MODULE_EXPORT extern const long long exports;
 const long long exports = 95;  // too small to be a record
 #else
-#if TEST_MODULE_VARIANT == 2
+#ifdef TEST_MODULE_OTHER_API_LEVEL
 #define RECORD_API_LEVEL 94
 #else
 #define RECORD_API_LEVEL 95
 #endif
-#if TEST_MODULE_VARIANT == 3
+#ifdef TEST_MODULE_NULL_FACTORY
 #define RECORD_FACTORY nullptr
 #else
 #define RECORD_FACTORY &getPlugin

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "pluginsdk/PluginInterfaces.h"
+#include "SmallModule.h"
 
 namespace {
 
@@ -74,26 +74,6 @@ private:
     }
 };
 
-std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> instance;
-const char kText[] = "Thrower";
-
 }  // namespace
 
-extern "C" {
-
-PLUGIN_MODULE_EXPORT void* getPlugin()
-{
-    if (!instance) instance = std::shared_ptr<ThrowingPlugin>(new ThrowingPlugin());
-    return &instance;
-}
-
-PLUGIN_MODULE_EXPORT void deleteMe()
-{
-    instance.reset();
-}
-
-PLUGIN_MODULE_EXPORT extern const ModuleRegistration exports;
-const ModuleRegistration exports = {pluginsdk::kHostApiLevel, 0, __FILE__, kText, kText, "1.0",
-                                    pluginsdk::kPluginKindFlags, 0, &getPlugin, &deleteMe};
-
-}  // extern "C"
+SMALL_MODULE(ThrowingPlugin, "Thrower")

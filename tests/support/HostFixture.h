@@ -1,37 +1,20 @@
 #pragma once
-// A sandbox host in a fresh game folder of its own, with the real Quellor
-// module loaded, and helpers to read what the player would see.
+// The usual sandbox (Sandbox.h) as a GoogleTest fixture, with helpers that
+// read what the player would see from the facts the host exposes.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Host.h"
-#include "ScriptRunner.h"
+#include "Sandbox.h"
 
 namespace testsupport {
 
-// A game folder laid out as the host expects; removed again on destruction.
-class GameFolder {
-public:
-    explicit GameFolder(bool withLogo = true);
-    ~GameFolder();
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::filesystem::path QuellorModulePath();
-std::filesystem::path TestModulePath(const std::string& name);
-
 class QuellorHostTest : public ::testing::Test {
 protected:
+    // A test that needs another set-up changes `builder` before SetUp.
     void SetUp() override;
     void TearDown() override;
 
@@ -49,10 +32,10 @@ protected:
     // Whether the last goal's replay was skipped at once.
     bool LastReplaySkipped() const;
 
-    bool withLogo = true;
-    std::unique_ptr<GameFolder> folder;
-    std::unique_ptr<host::Host> host;
-    std::unique_ptr<host::ScriptRunner> runner;
+    SandboxBuilder builder;
+    std::unique_ptr<Sandbox> sandbox;
+    host::Host* host = nullptr;
+    host::ScriptRunner* runner = nullptr;
     host::LoadedModule* module = nullptr;
 };
 

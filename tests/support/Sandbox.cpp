@@ -1,0 +1,112 @@
+#include "Sandbox.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace testsupport {
+
+GameFolder::GameFolder(bool withLogo)
+{
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("quellor-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_ / "bakkesmod/data/assets");
+    if (withLogo)
+        std::filesystem::copy_file(QUELLOR_LOGO_FILE, path_ / "bakkesmod/data/assets/quellor_logo.tga");
+}
+
+GameFolder::~GameFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path QuellorModulePath()
+{
+    return QUELLOR_MODULE_FILE;
+}
+
+std::filesystem::path TestModulePath(const std::string& name)
+{
+    return std::filesystem::path(QUELLOR_TEST_MODULE_DIR) / (name + ".so");
+}
+
+bool Sandbox::Play(const std::vector<std::string>& lines, std::string* error)
+{
+    for (const std::string& line : lines) {
+        std::string reason;
+        if (runner->RunLine(line, &reason)) continue;
+        if (error) *error = line + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+// The host goes before its folder.
+Sandbox::~Sandbox()
+{
+    runner.reset();
+    host.reset();
+}
+
+SandboxBuilder& SandboxBuilder::InFolder(const GameFolder& folder)
+{
+    folder_ = &folder;
+    return *this;
+}
+
+SandboxBuilder& SandboxBuilder::WithoutLogo()
+{
+    withLogo_ = false;
+    return *this;
+}
+
+SandboxBuilder& SandboxBuilder::WithModule(std::filesystem::path module)
+{
+    module_ = std::move(module);
+    return *this;
+}
+
+SandboxBuilder& SandboxBuilder::WithoutModule()
+{
+    module_.clear();
+    return *this;
+}
+
+SandboxBuilder& SandboxBuilder::WithMatch(int teamSize)
+{
+    teamSize_ = teamSize;
+    withMatch_ = true;
+    return *this;
+}
+
+SandboxBuilder& SandboxBuilder::WithoutMatch()
+{
+    withMatch_ = false;
+    return *this;
+}
+
+SandboxBuilder& SandboxBuilder::WithOptions(std::function<void(host::HostOptions&)> change)
+{
+    changes_.push_back(std::move(change));
+    return *this;
+}
+
+std::unique_ptr<Sandbox> SandboxBuilder::Build() const
+{
+    auto sandbox = std::make_unique<Sandbox>();
+    if (!folder_) sandbox->ownFolder = std::make_unique<GameFolder>(withLogo_);
+    sandbox->folder = folder_ ? folder_->Path() : sandbox->ownFolder->Path();
+    host::HostOptions options;
+    options.gameFolder = sandbox->folder;
+    for (const auto& change : changes_) change(options);
+    sandbox->host = std::make_unique<host::Host>(std::move(options));
+    sandbox->runner = std::make_unique<host::ScriptRunner>(*sandbox->host);
+    if (!module_.empty()) sandbox->module = sandbox->host->modules.Load(module_, &sandbox->loadError);
+    if (withMatch_) sandbox->host->match.Start(teamSize_);
+    return sandbox;
+}
+
+}  // namespace testsupport

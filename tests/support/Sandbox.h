@@ -1,0 +1,77 @@
+#pragma once
+// One way to set up a sandbox host for the tests, the benchmarks and the
+// fuzzer: a game folder laid out as the host expects, a host with its
+// options, a script runner, a loaded module and a started match. The builder
+// names what differs from the usual set-up; everything else is the usual.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host.h"
+#include "ScriptRunner.h"
+
+namespace testsupport {
+
+// A game folder with the logo in place; removed again on destruction.
+class GameFolder {
+public:
+    explicit GameFolder(bool withLogo = true);
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::filesystem::path QuellorModulePath();
+// One of the small modules in tests/modules, by its file name without ".so".
+std::filesystem::path TestModulePath(const std::string& name);
+
+struct Sandbox {
+    std::unique_ptr<GameFolder> ownFolder;  // empty when the builder was given one
+    std::filesystem::path folder;
+    std::unique_ptr<host::Host> host;
+    std::unique_ptr<host::ScriptRunner> runner;
+    host::LoadedModule* module = nullptr;  // the module the builder loaded, if any
+    std::string loadError;                 // why it did not load
+
+    // Runs script lines; false, with the line and the reason, at the first bad one.
+    bool Play(const std::vector<std::string>& lines, std::string* error = nullptr);
+
+    ~Sandbox();
+};
+
+class SandboxBuilder {
+public:
+    // The usual: a fresh game folder with the logo, stored settings on, the
+    // Quellor module loaded, a 3 against 3 match started.
+    SandboxBuilder() = default;
+
+    SandboxBuilder& InFolder(const GameFolder& folder);  // must outlive the sandbox
+    SandboxBuilder& WithoutLogo();
+    SandboxBuilder& WithModule(std::filesystem::path module);
+    SandboxBuilder& WithoutModule();
+    SandboxBuilder& WithMatch(int teamSize);
+    SandboxBuilder& WithoutMatch();
+    // Any other host option.
+    SandboxBuilder& WithOptions(std::function<void(host::HostOptions&)> change);
+
+    // The module is loaded after the host started; a module that does not
+    // load leaves Sandbox::module empty and says why in loadError.
+    std::unique_ptr<Sandbox> Build() const;
+
+private:
+    const GameFolder* folder_ = nullptr;
+    bool withLogo_ = true;
+    std::filesystem::path module_ = QuellorModulePath();
+    int teamSize_ = 3;
+    bool withMatch_ = true;
+    std::vector<std::function<void(host::HostOptions&)>> changes_;
+};
+
+}  // namespace testsupport
