@@ -2,7 +2,10 @@
 // The seam between the SDK wrappers and whoever implements the host. Every
 // wrapper call lands on one of these interfaces; the host supplies one
 // GameServices and one ConsoleServices per loaded module so that it knows
-// which module registered what, and one process-wide ImageServices.
+// which module registered what, and one process-wide ImageServices. The host
+// is single-threaded: every member is called on its game thread, one entry at
+// a time. A member a wrapper forwards to keeps the contract stated on that
+// wrapper, in GameWrapper.h, CVarManagerWrapper.h or CVarWrapper.h.
 
 #include <cstdint>
 #include <functional>
@@ -35,30 +38,50 @@ struct ToastRequest {
     float height = 0.0f;
 };
 
+// One module's view of the game. Once the module is unloaded every call does
+// nothing and every answer is zero or empty.
 class GameServices {
 public:
+    // Shared by the host and the module's wrappers; game-object handles point at it without owning it.
     virtual ~GameServices() = default;
 
+    // Game thread; behind GameWrapper::HookEvent.
     virtual void HookEvent(const std::string& functionName, EventHandler handler) = 0;
+    // Game thread; behind GameWrapper::HookEventWithCaller. The caller handle it gets names this service.
     virtual void HookEventWithCaller(const std::string& functionName, CallerEventHandler handler) = 0;
+    // Game thread; behind GameWrapper::UnhookEvent: only this module's handlers go.
     virtual void UnhookEvent(const std::string& functionName) = 0;
+    // Game thread; behind GameWrapper::Execute. The call is given Wrapper().
     virtual void Execute(DeferredCall call) = 0;
+    // Game thread; behind GameWrapper::ExecuteUnrealCommand.
     virtual void ExecuteUnrealCommand(const std::string& command) = 0;
+    // Game thread; behind GameWrapper::LoadToastTexture.
     virtual void LoadToastTexture(const std::string& name, const std::string& path) = 0;
+    // Game thread; behind GameWrapper::Toast.
     virtual void Toast(const ToastRequest& toast) = 0;
+    // Game thread. A copy of the game's name at index, the caller's; "" outside the table.
     virtual std::string GetFNameByIndex(int index) = 0;
 
     // Game objects. Every query on address 0, or on an object the game no
-    // longer has, answers zero or empty.
+    // longer has, answers zero or empty. Answers are the game's at the moment
+    // of the call.
+    // Game thread. The local player's controller, in a game or not.
     virtual ObjectAddress LocalPlayerController() = 0;
+    // Game thread. The current game state; 0 when no game was started or it was left.
     virtual ObjectAddress CurrentGameState() = 0;
+    // Game thread. The controller's player record; 0 outside a game and for any but the local controller.
     virtual ObjectAddress ControllerPri(ObjectAddress controller) = 0;
+    // Game thread. The player's team: 0 blue, 1 orange.
     virtual std::uint8_t PriTeamNum(ObjectAddress pri) = 0;
+    // Game thread. How many players the game has; 0 unless gameState is the current game state.
     virtual int GameStatePriCount(ObjectAddress gameState) = 0;
+    // Game thread. The player at index; 0 outside [0, GameStatePriCount(gameState)).
     virtual ObjectAddress GameStatePriAt(ObjectAddress gameState, int index) = 0;
+    // Game thread. The game's largest team size; 0 unless gameState is the current game state.
     virtual int GameStateMaxTeamSize(ObjectAddress gameState) = 0;
 
-    // The GameWrapper handed to deferred calls.
+    // The GameWrapper handed to deferred calls. Any thread; it belongs to the
+    // service and lives as long as it, without owning it.
     virtual GameWrapper* Wrapper() = 0;
 };
 
@@ -74,18 +97,28 @@ struct CVarSettings {
 };
 
 // Variables are addressed by name: names are unique in the host's registry.
+// One module's view of the console; once the module is unloaded every call
+// does nothing and every answer is empty or false.
 class ConsoleServices {
 public:
+    // Shared by the host, the module's wrappers and their variable handles.
     virtual ~ConsoleServices() = default;
 
+    // Game thread; behind CVarManagerWrapper::registerCvar.
     virtual void RegisterCvar(const std::string& name, const CVarSettings& settings) = 0;
+    // Game thread. Whether a variable of that name is registered, by any module or the host.
     virtual bool HasCvar(const std::string& name) = 0;
+    // Game thread; behind CVarManagerWrapper::registerNotifier. permissions is not used.
     virtual void RegisterNotifier(const std::string& name, CommandHandler handler, const std::string& description,
                                   std::uint8_t permissions) = 0;
+    // Game thread; behind CVarManagerWrapper::executeCommand.
     virtual void ExecuteCommand(const std::string& line, bool log) = 0;
 
+    // Game thread. A copy of the variable's value, the caller's; "" for an unknown name.
     virtual std::string GetCvarValue(const std::string& name) = 0;
+    // Game thread; behind CVarWrapper::setValue.
     virtual void SetCvarValue(const std::string& name, const std::string& value) = 0;
+    // Game thread; behind CVarWrapper::addOnValueChanged. The handler's handle names this service.
     virtual void AddOnValueChanged(const std::string& name, ValueChangedHandler handler) = 0;
 };
 
@@ -93,22 +126,33 @@ public:
 // draws with; it is non-null once the picture has been loaded.
 class Image {
 public:
+    // Owned, through the shared pointer, by whoever opened it: an ImageWrapper and its copies.
     virtual ~Image() = default;
+    // Game thread. Reads the file, the host's copy of it if read before; true once loaded. A failure is retried
+    // on the next call.
     virtual bool Load() = 0;
+    // Game thread. The renderer's handle, owned by the host; null until loaded.
     virtual void* TextureHandle() = 0;
+    // Game thread. In pixels; 0 until loaded.
     virtual float Width() = 0;
+    // Game thread. In pixels; 0 until loaded.
     virtual float Height() = 0;
 };
 
 class ImageServices {
 public:
+    // Owned by the host, which installs it.
     virtual ~ImageServices() = default;
+    // Game thread. A new image for path, from the game folder, owned by the caller; Image::Load reads the file.
     virtual std::shared_ptr<Image> OpenImage(const std::string& path) = 0;
 };
 
 // The host installs its image service once, before it loads any module, and
-// removes it (nullptr) when it shuts down. Without one, images stay empty.
+// removes it (nullptr), if it is still the one installed, when it shuts down,
+// after unloading every module. Without one, images stay empty.
+// Game thread. Does not take ownership.
 void InstallImageServices(ImageServices* services);
+// Game thread. The installed service, not owned; null if none.
 ImageServices* InstalledImageServices();
 
 }  // namespace pluginsdk
