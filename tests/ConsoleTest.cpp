@@ -29,23 +29,19 @@ TEST_F(QuellorHostTest, BadLinesAreReportedAndChangeNothing)
 {
     struct BadLine {
         std::string line;
-        std::string message;
+        std::string names;  // what the answer names: the unknown word, or the command used wrongly
     };
+    // Each gets one answer from the console, and changes nothing.
     const BadLine badLines[] = {
-        {"nosuchcommand 1", "Unknown command: nosuchcommand"},
-        {"bind", "Usage: bind KEY COMMAND"},
-        {"bind G", "Usage: bind KEY COMMAND"},
-        {"bind NotAKey togglequellor", "Unknown key: NotAKey"},
-        {"bind G;togglequellor", "Usage: bind KEY COMMAND"},
-        {"unbind", "Usage: unbind KEY"},
-        {"unbind G", "G is not bound"},
-        {"openmenu nosuchmenu", "Unknown menu: nosuchmenu"},
-        {"closemenu", "Usage: closemenu NAME"},
+        {"nosuchcommand 1", "nosuchcommand"}, {"bind", "bind"}, {"bind G", "bind"},
+        {"bind NotAKey togglequellor", "NotAKey"}, {"bind G;togglequellor", "bind"}, {"unbind", "unbind"},
+        {"unbind G", "G"}, {"openmenu nosuchmenu", "nosuchmenu"}, {"closemenu", "closemenu"},
     };
     for (const BadLine& bad : badLines) {
+        const std::size_t before = host->console.Log().size();
         Play({bad.line});
-        ASSERT_FALSE(host->console.Log().empty()) << bad.line;
-        EXPECT_EQ(host->console.Log().back(), bad.message) << bad.line;
+        EXPECT_EQ(host->console.Log().size(), before + 1) << bad.line;
+        EXPECT_NE(host->console.Log().back().find(bad.names), std::string::npos) << bad.line;
     }
     EXPECT_TRUE(host->console.Binds().empty());
     EXPECT_EQ(Value("skipKeybind"), "0");
@@ -137,7 +133,7 @@ TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
 TEST_F(QuellorHostTest, AVariableAloneShowsItsValue)
 {
     Play({"skipKeybind"});
-    EXPECT_EQ(host->console.Log().back(), "skipKeybind = \"0\"");
+    EXPECT_NE(host->console.Log().back().find("\"0\""), std::string::npos) << "the answer shows the value";
 }
 
 }  // namespace

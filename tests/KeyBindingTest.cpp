@@ -111,11 +111,12 @@ TEST_F(KeyCapture, MovingTheBindUnbindsTheOldKeyFirst)
     Capture("H");
     std::vector<std::string> order;
     for (const host::RecordEntry& entry : host->record.Entries()) {
-        if (entry.kind == RecordKind::ConsoleCommand && entry.text.find("menu") == std::string::npos)
-            order.push_back(entry.text);
-        if (entry.kind == RecordKind::VariableChanged) order.push_back(entry.text);
+        if (entry.kind == RecordKind::ConsoleCommand && entry.subject.find("menu") == std::string::npos)
+            order.push_back(entry.subject);
+        if (entry.kind == RecordKind::VariableChanged) order.push_back("set " + entry.subject);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"unbind G", "skipKeybind = \"H\"", "bind H togglequellor"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"unbind G", "set skipKeybind", "bind H togglequellor"}));
+    EXPECT_EQ(Value("skipKeybind"), "H");
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"togglequellor bound to H and G is now unbound!"});
     EXPECT_EQ(host->console.BindOf("G"), "");
     EXPECT_EQ(host->console.BindOf("H"), "togglequellor");

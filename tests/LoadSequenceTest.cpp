@@ -13,18 +13,18 @@ std::vector<std::pair<RecordKind, std::string>> ModuleEntries(const host::Record
 {
     std::vector<std::pair<RecordKind, std::string>> entries;
     for (const host::RecordEntry& entry : record.Entries()) {
-        if (entry.kind != RecordKind::Module) entries.emplace_back(entry.kind, entry.text);
+        if (entry.kind != RecordKind::Module) entries.emplace_back(entry.kind, entry.subject);
     }
     return entries;
 }
 
 const std::vector<std::pair<RecordKind, std::string>> kLoadSequenceAfterImage = {
-    {RecordKind::ToastTexture, "quellor_logo <- ./bakkesmod/data/assets/quellor_logo.tga"},
+    {RecordKind::ToastTexture, "quellor_logo"},
     {RecordKind::HookAdded, "Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay"},
-    {RecordKind::CommandRegistered, "togglequellor (Bind to Toggle Replay Skip)"},
-    {RecordKind::VariableRegistered, "skipKeybind = \"0\""},
-    {RecordKind::VariableRegistered, "skipMissingCheckbox = \"0\""},
-    {RecordKind::VariableRegistered, "skipEnableCheckbox = \"0\""},
+    {RecordKind::CommandRegistered, "togglequellor"},
+    {RecordKind::VariableRegistered, "skipKeybind"},
+    {RecordKind::VariableRegistered, "skipMissingCheckbox"},
+    {RecordKind::VariableRegistered, "skipEnableCheckbox"},
     {RecordKind::VariableCallback, "skipEnableCheckbox"},
 };
 
@@ -32,10 +32,15 @@ TEST_F(QuellorHostTest, LoadRegistersEverythingInOrder)
 {
     auto entries = ModuleEntries(host->record);
     ASSERT_GE(entries.size(), 1u);
-    EXPECT_EQ(entries.front(),
-              std::make_pair(RecordKind::Image, std::string("loaded ./bakkesmod/data/assets/quellor_logo.tga (200x40)")));
+    EXPECT_EQ(entries.front(), std::make_pair(RecordKind::Image, std::string("./bakkesmod/data/assets/quellor_logo.tga")));
     entries.erase(entries.begin());
     EXPECT_EQ(entries, kLoadSequenceAfterImage);
+    const auto logo = host->images.ToastTexture("quellor_logo");
+    ASSERT_NE(logo, nullptr) << "the toast texture is the logo file";
+    EXPECT_EQ(logo->path, "./bakkesmod/data/assets/quellor_logo.tga");
+    EXPECT_EQ(host->console.CommandDescription("togglequellor"), "Bind to Toggle Replay Skip");
+    for (const char* name : {"skipKeybind", "skipMissingCheckbox", "skipEnableCheckbox"})
+        EXPECT_EQ(host->console.Value(name), "0") << name;
 
     const host::Console::Variable* keybind = host->console.FindVariable("skipKeybind");
     ASSERT_NE(keybind, nullptr);
@@ -66,8 +71,8 @@ TEST_F(WithoutLogo, LoadGoesOnAndTheReplayIsStillSkipped)
 {
     auto entries = ModuleEntries(host->record);
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.front().first, RecordKind::Image);
-    EXPECT_NE(entries.front().second.find("could not load ./bakkesmod/data/assets/quellor_logo.tga"), std::string::npos);
+    EXPECT_EQ(entries.front(), std::make_pair(RecordKind::Image, std::string("./bakkesmod/data/assets/quellor_logo.tga")));
+    EXPECT_EQ(host->images.ToastTexture("quellor_logo"), nullptr) << "no picture could be read";
     // The failed texture is tried again, then everything else follows as usual.
     entries.erase(entries.begin(), entries.begin() + 2);
     EXPECT_EQ(entries, kLoadSequenceAfterImage);

@@ -58,7 +58,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
         host.record.Clear();
         for (const char* line : {"goal blue", "end", "tick", "key K", "start 3"})
             ASSERT_TRUE(runner.RunLine(line)) << line;
-        ASSERT_TRUE(host.record.Texts(host::RecordKind::GameCommand).empty());
+        ASSERT_TRUE(host.record.Subjects(host::RecordKind::GameCommand).empty());
         ASSERT_TRUE(host.record.Toasts().empty());
         EXPECT_EQ(host.console.Value("skipKeybind"), "0") << "the queued bind was dropped";
         host.record.Clear();

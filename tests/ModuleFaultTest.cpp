@@ -58,7 +58,7 @@ protected:
     {
         host->record.Clear();
         host->game.ScoreGoal(0);
-        const auto commands = host->record.Texts(RecordKind::GameCommand);
+        const auto commands = host->record.Subjects(RecordKind::GameCommand);
         return commands == std::vector<std::string>{"ReadyUp"} && !host->game.ReplayPlaying();
     }
 

@@ -25,9 +25,9 @@ std::vector<std::string> Actions(const host::Record& record)
     std::size_t toast = 0;
     for (const host::RecordEntry& entry : record.Entries()) {
         switch (entry.kind) {
-        case RecordKind::GameCommand: actions.push_back("game " + entry.text); break;
-        case RecordKind::HookAdded: actions.push_back("hook+ " + entry.text); break;
-        case RecordKind::HookRemoved: actions.push_back("hook- " + entry.text); break;
+        case RecordKind::GameCommand: actions.push_back("game " + entry.subject); break;
+        case RecordKind::HookAdded: actions.push_back("hook+ " + entry.subject); break;
+        case RecordKind::HookRemoved: actions.push_back("hook- " + entry.subject); break;
         case RecordKind::Toast: {
             const host::ToastRecord& shown = record.Toasts()[toast++];
             std::ostringstream text;
@@ -80,9 +80,9 @@ void PrintTo(const TransitionRow& row, std::ostream* out) { *out << row.name; }
 
 const TransitionRow kTransitions[] = {
     {"ToggleFromOnWithCheck", Skipping::OnWithCheck, false, "togglequellor",
-     {"hook- " + kReplayHook + " (1)", "toast Auto Skipping is now disabled! 2"}, Skipping::Off},
+     {"hook- " + kReplayHook, "toast Auto Skipping is now disabled! 2"}, Skipping::Off},
     {"ToggleFromOnWithoutCheck", Skipping::OnWithoutCheck, true, "togglequellor",
-     {"hook- " + kReplayHook + " (1)", "toast Auto Skipping is now disabled! 2"}, Skipping::Off},
+     {"hook- " + kReplayHook, "toast Auto Skipping is now disabled! 2"}, Skipping::Off},
     {"ToggleWithArgumentsFromOff", Skipping::Off, false, "togglequellor some args",
      {"game ReadyUp", "toast Auto Skipping is now enabled! 2", "hook+ " + kReplayHook}, Skipping::OnWithCheck},
     {"MatchEndFromOffWithHook", Skipping::Off, true, "end",
@@ -93,10 +93,10 @@ const TransitionRow kTransitions[] = {
     {"ReenableOnWhileOff", Skipping::Off, false, "skipEnableCheckbox 1", {"hook+ " + kMatchEndHook}, Skipping::Off},
     {"ReenableOnAgainHooksAgain", Skipping::OnWithCheck, true, "skipEnableCheckbox 1", {"hook+ " + kMatchEndHook},
      Skipping::OnWithCheck},
-    {"ReenableOffWhileOff", Skipping::Off, true, "skipEnableCheckbox 0", {"hook- " + kMatchEndHook + " (1)"},
+    {"ReenableOffWhileOff", Skipping::Off, true, "skipEnableCheckbox 0", {"hook- " + kMatchEndHook},
      Skipping::Off},
     {"ReenableOffWhileOnWithoutCheck", Skipping::OnWithoutCheck, true, "skipEnableCheckbox 0",
-     {"hook- " + kMatchEndHook + " (1)"}, Skipping::OnWithoutCheck},
+     {"hook- " + kMatchEndHook}, Skipping::OnWithoutCheck},
 };
 
 class ToggleTransition : public ToggleStates, public ::testing::WithParamInterface<TransitionRow> {};
@@ -222,19 +222,19 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
             const Expected expected = Step(model, events(random), line);
             played.push_back(line);
             host.record.Clear();
+            const std::size_t replaysBefore = host.game.Replays().size();
             ASSERT_TRUE(runner.RunLine(line)) << line;
 
             std::vector<std::string> toasts;
             for (const host::ToastRecord& toast : host.record.Toasts()) toasts.push_back(toast.text);
-            const auto matchLines = host.record.Texts(RecordKind::Match);
-            const bool played_in_full =
-                std::find(matchLines.begin(), matchLines.end(), "replay playing") != matchLines.end();
+            const auto& replays = host.game.Replays();
+            const bool played_in_full = replays.size() > replaysBefore && !replays.back().skipped;
             const auto context = [&] {
                 std::string text = "after:";
                 for (const std::string& earlier : played) text += "\n  " + earlier;
                 return text;
             };
-            ASSERT_EQ(host.record.Texts(RecordKind::GameCommand), expected.gameCommands) << context();
+            ASSERT_EQ(host.record.Subjects(RecordKind::GameCommand), expected.gameCommands) << context();
             ASSERT_EQ(toasts, expected.toasts) << context();
             ASSERT_EQ(played_in_full, expected.replayPlayed) << context();
             if (line == "end") {

@@ -36,11 +36,11 @@ void Console::RegisterVariable(OwnerId owner, const std::string& module, const s
     if (Variable* existing = FindVariableMutable(name)) {
         existing->settings = settings;
         existing->owner = owner;
-        record_.Add(RecordKind::VariableRegistered, module, name + " (kept value \"" + existing->value + "\")");
+        record_.Add(RecordKind::VariableRegistered, module, name + " (kept value \"" + existing->value + "\")", name);
         return;
     }
     variables_.push_back({name, settings.defaultValue, settings, owner});
-    record_.Add(RecordKind::VariableRegistered, module, name + " = \"" + settings.defaultValue + "\"");
+    record_.Add(RecordKind::VariableRegistered, module, name + " = \"" + settings.defaultValue + "\"", name);
 }
 
 bool Console::HasVariable(const std::string& name) const
@@ -93,7 +93,7 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
         return false;
     }
     const std::string oldValue = std::exchange(variable->value, value);
-    record_.Add(RecordKind::VariableChanged, byModule, name + " = \"" + value + "\"");
+    record_.Add(RecordKind::VariableChanged, byModule, name + " = " + QuoteText(value), name);
 
     // A callback may add callbacks or set variables; run the ones present now.
     std::vector<ValueCallback> toRun;
@@ -125,7 +125,7 @@ void Console::RegisterCommand(OwnerId owner, const std::string& module, const st
                                    [&](const Command& command) { return command.name == name; }),
                     commands_.end());
     commands_.push_back({name, description, std::move(handler), owner});
-    record_.Add(RecordKind::CommandRegistered, module, name + " (" + description + ")");
+    record_.Add(RecordKind::CommandRegistered, module, name + " (" + description + ")", name);
 }
 
 bool Console::HasCommand(const std::string& name) const
@@ -194,6 +194,13 @@ void Console::ExecuteOne(const std::string& commandLine)
     // The handler may register commands while it runs; call a copy.
     const pluginsdk::CommandHandler handler = command->handler;
     faults_.Guard(command->owner, "the command", name, [&] { handler(arguments); });
+}
+
+std::string Console::CommandDescription(const std::string& name) const
+{
+    const auto command = std::find_if(commands_.begin(), commands_.end(),
+                                      [&](const Command& candidate) { return candidate.name == name; });
+    return command == commands_.end() ? std::string() : command->description;
 }
 
 std::string Console::BindOf(const std::string& key) const

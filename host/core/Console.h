@@ -59,6 +59,8 @@ public:
     void RegisterCommand(OwnerId owner, const std::string& module, const std::string& name,
                          pluginsdk::CommandHandler handler, const std::string& description);
     bool HasCommand(const std::string& name) const;
+    // The description a command was registered with; empty for none.
+    std::string CommandDescription(const std::string& name) const;
 
     // Runs a command line in the console's language (CommandLine.h).
     void Execute(const std::string& line);

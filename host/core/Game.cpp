@@ -65,7 +65,7 @@ bool Game::ScoreGoal(int team)
                 std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
                     std::to_string(match_.Score(1)));
     replay_ = {true, options_.replaySeconds};
-    record_.Add(RecordKind::Event, "", kReplayStartEvent);
+    record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
     const std::size_t endedBefore = replays_.size();
     hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
     if (replays_.size() > endedBefore) {
@@ -83,7 +83,7 @@ bool Game::EndMatch()
     match_.End();
     record_.Add(RecordKind::Match, "",
                 "match ended " + std::to_string(match_.Score(0)) + " - " + std::to_string(match_.Score(1)));
-    record_.Add(RecordKind::Event, "", kMatchEndedEvent);
+    record_.Add(RecordKind::Event, "", kMatchEndedEvent, kMatchEndedEvent);
     hooks_.Dispatch(kMatchEndedEvent, match_.CurrentGameState(), nullptr);
     return true;
 }
@@ -96,14 +96,14 @@ bool Game::PressKey(const std::string& keyName, std::string* error)
     }
     KeyPressParams params;
     params.keyNameIndex = *match_.IndexOfName(keyName);
-    record_.Add(RecordKind::Event, "", kKeyPressEvent + " (" + keyName + ")");
+    record_.Add(RecordKind::Event, "", kKeyPressEvent + " (" + keyName + ")", kKeyPressEvent);
     hooks_.Dispatch(kKeyPressEvent, Match::kViewportClient, &params);
     return true;
 }
 
 void Game::RunGameCommand(const std::string& module, const std::string& command)
 {
-    record_.Add(RecordKind::GameCommand, module, command);
+    record_.Add(RecordKind::GameCommand, module, command, command);
     if (command != kReadyUpCommand) return;
     if (!replay_.playing) {
         record_.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");

@@ -60,7 +60,7 @@ void Host::TypeCommand(const std::string& line)
 bool Host::SetMenuOpen(const std::string& menu, bool open)
 {
     if (menu == kSettingsMenu) {
-        if (settingsMenuOpen_ != open) record.Add(RecordKind::Menu, "", std::string(open ? "opened " : "closed ") + menu);
+        if (settingsMenuOpen_ != open) record.Add(RecordKind::Menu, "", std::string(open ? "opened " : "closed ") + menu, menu);
         settingsMenuOpen_ = open;
         return true;
     }
@@ -68,7 +68,7 @@ bool Host::SetMenuOpen(const std::string& menu, bool open)
         if (!module->pluginWindow || WindowMenuName(*module) != menu) continue;
         if (module->windowOpen == open) return true;
         module->windowOpen = open;
-        record.Add(RecordKind::Menu, module->Name(), std::string(open ? "opened " : "closed ") + menu);
+        record.Add(RecordKind::Menu, module->Name(), std::string(open ? "opened " : "closed ") + menu, menu);
         BakkesMod::Plugin::PluginWindow& window = *module->pluginWindow;
         if (open)
             faults.Guard(module->id, "WindowOpened", "", [&] { window.WindowOpened(); });

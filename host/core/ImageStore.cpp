@@ -49,7 +49,7 @@ std::shared_ptr<const Picture> ImageStore::Read(const std::string& path, std::st
     stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
     if (!pixels) {
         const std::string reason = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
-        record_.Add(RecordKind::Image, "", "could not load " + reason);
+        record_.Add(RecordKind::Image, "", "could not load " + reason, path);
         if (error) *error = reason;
         return nullptr;
     }
@@ -59,7 +59,8 @@ std::shared_ptr<const Picture> ImageStore::Read(const std::string& path, std::st
     picture->height = height;
     picture->rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(pixels);
-    record_.Add(RecordKind::Image, "", "loaded " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    record_.Add(RecordKind::Image, "", "loaded " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")",
+                path);
     pictures_[path] = picture;
     return picture;
 }

@@ -33,14 +33,15 @@ void ModuleSession::HookEventWithCaller(const std::string& functionName, plugins
 {
     if (!services_) return;
     services_->hooks.Hook(owner_, this, functionName, std::move(handler));
-    services_->record.Add(RecordKind::HookAdded, moduleName_, functionName);
+    services_->record.Add(RecordKind::HookAdded, moduleName_, functionName, functionName);
 }
 
 void ModuleSession::UnhookEvent(const std::string& functionName)
 {
     if (!services_) return;
     const int removed = services_->hooks.Unhook(owner_, functionName);
-    services_->record.Add(RecordKind::HookRemoved, moduleName_, functionName + " (" + std::to_string(removed) + ")");
+    services_->record.Add(RecordKind::HookRemoved, moduleName_, functionName + " (" + std::to_string(removed) + ")",
+                          functionName);
 }
 
 void ModuleSession::Execute(pluginsdk::DeferredCall call)
@@ -59,7 +60,7 @@ void ModuleSession::LoadToastTexture(const std::string& name, const std::string&
 {
     if (!services_) return;
     services_->images.SetToastTexture(name, services_->images.Read(path, nullptr));
-    services_->record.Add(RecordKind::ToastTexture, moduleName_, name + " <- " + path);
+    services_->record.Add(RecordKind::ToastTexture, moduleName_, name + " <- " + path, name);
 }
 
 void ModuleSession::Toast(const pluginsdk::ToastRequest& toast)
@@ -131,7 +132,7 @@ void ModuleSession::RegisterNotifier(const std::string& name, pluginsdk::Command
 void ModuleSession::ExecuteCommand(const std::string& line, bool log)
 {
     if (!services_) return;
-    services_->record.Add(RecordKind::ConsoleCommand, moduleName_, line + (log ? "" : " (unlogged)"));
+    services_->record.Add(RecordKind::ConsoleCommand, moduleName_, line + (log ? "" : " (unlogged)"), line);
     services_->console.Execute(line);
 }
 
@@ -148,7 +149,7 @@ void ModuleSession::SetCvarValue(const std::string& name, const std::string& val
 void ModuleSession::AddOnValueChanged(const std::string& name, pluginsdk::ValueChangedHandler handler)
 {
     if (!services_) return;
-    services_->record.Add(RecordKind::VariableCallback, moduleName_, name);
+    services_->record.Add(RecordKind::VariableCallback, moduleName_, name, name);
     // The callback hands the module a variable handle of its own session.
     std::weak_ptr<ModuleSession> session = weak_from_this();
     services_->console.AddValueCallback(owner_, name, [session, name, handler = std::move(handler)](const std::string& oldValue) {

@@ -39,10 +39,10 @@ void Record::DropOlderHalfIfFull(std::vector<Entry>& entries) const
     entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
 }
 
-void Record::Add(RecordKind kind, std::string module, std::string text)
+void Record::Add(RecordKind kind, std::string module, std::string text, std::string subject)
 {
     DropOlderHalfIfFull(entries_);
-    entries_.push_back({kind, std::move(module), std::move(text)});
+    entries_.push_back({kind, std::move(module), std::move(text), std::move(subject)});
     if (onEntry) onEntry(entries_.back());
 }
 
@@ -65,6 +65,15 @@ std::vector<std::string> Record::Texts(RecordKind kind) const
         if (entry.kind == kind) texts.push_back(entry.text);
     }
     return texts;
+}
+
+std::vector<std::string> Record::Subjects(RecordKind kind) const
+{
+    std::vector<std::string> subjects;
+    for (const RecordEntry& entry : entries_) {
+        if (entry.kind == kind) subjects.push_back(entry.subject);
+    }
+    return subjects;
 }
 
 void Record::Clear()

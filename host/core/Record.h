@@ -39,7 +39,9 @@ const char* RecordKindName(RecordKind kind);
 struct RecordEntry {
     RecordKind kind;
     std::string module;  // the module that caused it; empty for the host and the game
-    std::string text;
+    std::string text;    // for people: may be reworded at any time
+    std::string subject;  // what it is about, for programs: the function hooked or run, the
+                          // command, variable, menu, texture or image file; may be empty
 };
 
 // A toast as a module asked for it, with who asked and when.
@@ -50,7 +52,7 @@ struct ToastRecord : pluginsdk::ToastRequest {
 
 class Record {
 public:
-    void Add(RecordKind kind, std::string module, std::string text);
+    void Add(RecordKind kind, std::string module, std::string text, std::string subject = {});
     void AddToast(ToastRecord toast);
 
     const std::vector<RecordEntry>& Entries() const { return entries_; }
@@ -58,6 +60,8 @@ public:
 
     // Texts of the entries of one kind, in order.
     std::vector<std::string> Texts(RecordKind kind) const;
+    // Subjects of the entries of one kind, in order.
+    std::vector<std::string> Subjects(RecordKind kind) const;
     void Clear();
 
     // Called with every new entry, for a live transcript.

@@ -24,8 +24,8 @@ protected:
     void ClearRecord() { host->record.Clear(); }
 
     std::vector<std::string> Texts(host::RecordKind kind) const { return host->record.Texts(kind); }
-    std::vector<std::string> GameCommands() const { return Texts(host::RecordKind::GameCommand); }
-    std::vector<std::string> ModuleCommands() const { return Texts(host::RecordKind::ConsoleCommand); }
+    std::vector<std::string> GameCommands() const { return host->record.Subjects(host::RecordKind::GameCommand); }
+    std::vector<std::string> ModuleCommands() const { return host->record.Subjects(host::RecordKind::ConsoleCommand); }
     std::vector<std::string> ToastTexts() const;
     std::string Value(const std::string& variable) const { return host->console.Value(variable); }
     int ReplayHooks() const { return host->hooks.Count(host::kReplayStartEvent); }
