@@ -51,16 +51,24 @@ void Quellor::OnKeyPressed(ActorWrapper /*caller*/, void* params, std::string /*
     if (params != nullptr) std::memcpy(&nameIndex, static_cast<const unsigned char*>(params) + 4, sizeof nameIndex);
     const std::string keyName = gameAccess->GetFNameByIndex(nameIndex);
 
-    selectedKeyIndex = quellor::FindKeyIndex(keyNames, keyName);
+    const std::int32_t capturedIndex = quellor::FindKeyIndex(keyNames, keyName);
+    selectedKeyIndex = capturedIndex;
     variableManager->executeCommand("closemenu quellorbind; openmenu settings", true);
     gameAccess->UnhookEvent(quellor::kKeyPressEvent);
 
-    gameAccess->Execute([this, keyName](GameWrapper*) {
-        if (selectedKeyIndex >= 0 && selectedKeyIndex < static_cast<std::int32_t>(keyNames.size())) {
-            BindToggleKey(keyNames[static_cast<std::size_t>(selectedKeyIndex)]);
+    // The bind takes the key that was captured. The settings page may redraw
+    // before the host runs this, and its selection sync rewrites the
+    // selection while it is at position 0, which is "F1".
+    gameAccess->Execute([this, keyName, capturedIndex](GameWrapper*) {
+        if (capturedIndex >= 0) {
+            selectedKeyIndex = capturedIndex;
+            BindToggleKey(keyNames[static_cast<std::size_t>(capturedIndex)]);
             return;
         }
-        // A key outside the list is not bound; the player hears why.
+        // A key outside the list is not bound; the player hears why, and the
+        // page goes on showing the key that is still bound, so that "Unbind"
+        // reaches it.
+        selectedKeyIndex = quellor::FindKeyIndex(keyNames, skipKeybindVar->getStringValue());
         const std::string shownName = quellor::IsBareKeyName(keyName) ? keyName : std::string("This key");
         ShowStatusToast(shownName + " cannot be bound to togglequellor!", quellor::kStatusToastSeconds);
     });
