@@ -29,7 +29,13 @@ void PrintUsage(std::FILE* to)
                  "  --frames N      close the window after N frames\n"
                  "  --screenshot F  write the window's last frame to the PNG file F\n"
                  "  --render DIR    then render the README pictures into DIR, headless\n"
-                 "  --help          print this and exit\n");
+                 "  --help          print this and exit\n"
+                 "\n"
+                 "A script line is a match line or a console line. Match lines:\n"
+                 "%s"
+                 "Anything else goes to the host's console, for example: togglequellor,\n"
+                 "skipMissingCheckbox 1, bind G togglequellor, openmenu settings.\n",
+                 host::kScriptVerbs);
 }
 
 void PrintEntry(const host::RecordEntry& entry)

@@ -46,9 +46,9 @@ Game::Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& rec
 void Game::Tick()
 {
     clock_ += options_.tickSeconds;
-    if (replay_.playing) {
-        replay_.remaining -= options_.tickSeconds;
-        if (replay_.remaining <= 1e-9) {
+    if (ReplayPlaying()) {
+        replays_.back().playedSeconds += options_.tickSeconds;
+        if (replays_.back().playedSeconds >= options_.replaySeconds - 1e-9) {
             EndReplay(false);
             record_.Add(RecordKind::Match, "", "replay played in full (" + Seconds(options_.replaySeconds) + ")");
         }
@@ -58,28 +58,22 @@ void Game::Tick()
 
 bool Game::ScoreGoal(int team)
 {
-    if (match_.Over()) return false;
+    if (match_.Over() || ReplayPlaying()) return false;
     team = team == 0 ? 0 : 1;
     match_.AddGoal(team);
     record_.Add(RecordKind::Match, "",
                 std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
                     std::to_string(match_.Score(1)));
-    replay_ = {true, options_.replaySeconds};
+    replays_.push_back({});
     record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
-    const std::size_t endedBefore = replays_.size();
     hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
-    if (replays_.size() > endedBefore) {
-        record_.Add(RecordKind::Match, "", "replay skipped at once");
-        return true;
-    }
-    record_.Add(RecordKind::Match, "", "replay playing");
-    while (replay_.playing) Tick();
+    record_.Add(RecordKind::Match, "", ReplayPlaying() ? "replay playing" : "replay skipped at once");
     return true;
 }
 
 bool Game::EndMatch()
 {
-    if (match_.Over()) return false;
+    if (match_.Over() || ReplayPlaying()) return false;
     match_.End();
     record_.Add(RecordKind::Match, "",
                 "match ended " + std::to_string(match_.Score(0)) + " - " + std::to_string(match_.Score(1)));
@@ -105,20 +99,19 @@ void Game::RunGameCommand(const std::string& module, const std::string& command)
 {
     record_.Add(RecordKind::GameCommand, module, command, command);
     if (command != kReadyUpCommand) return;
-    if (!replay_.playing) {
+    if (!ReplayPlaying()) {
         record_.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");
         return;
     }
-    const double played = options_.replaySeconds - replay_.remaining;
     EndReplay(true);
+    const double played = replays_.back().playedSeconds;
     if (played > 1e-9) record_.Add(RecordKind::Match, "", "replay skipped after " + Seconds(played));
 }
 
 void Game::EndReplay(bool skipped)
 {
-    const double played = options_.replaySeconds - replay_.remaining;
-    replay_.playing = false;
-    replays_.push_back({skipped, played > 1e-9 ? played : 0.0});
+    replays_.back().playing = false;
+    replays_.back().skipped = skipped;
 }
 
 }  // namespace host

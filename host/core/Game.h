@@ -19,10 +19,11 @@ struct GameOptions {
     double replaySeconds = 3.0;
 };
 
-// How a goal's replay ended.
+// A goal's replay: playing until "ReadyUp" ends it or its length has passed.
 struct ReplayOutcome {
+    bool playing = true;
     bool skipped = false;        // ended by "ReadyUp"
-    double playedSeconds = 0.0;  // game time it played before it ended
+    double playedSeconds = 0.0;  // game time it has played
 };
 
 // What a module's session may see of the game and ask of it.
@@ -41,13 +42,16 @@ class Game : public GameAccess {
 public:
     Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& record, GameOptions options);
 
-    // Advances the clock one tick, then runs the deferred calls.
+    // Advances game time one tick (the replay playing goes on), then runs
+    // the deferred calls.
     void Tick();
-    // A goal and its replay; false, with nothing done, once the match is
-    // over. Without a game (no match started, or left) the replay still
-    // starts, with no game state for modules to find.
+    // A goal: its replay starts, and the game asks whether to play it. The
+    // replay then plays on in game time, as ticks come. False, with nothing
+    // done, while a replay plays or once the match is over. Without a game
+    // (no match started, or left) the replay still starts, with no game
+    // state for modules to find.
     bool ScoreGoal(int team);
-    // The match ends; false if it is over already.
+    // The match ends; false while a replay plays or if it is over already.
     bool EndMatch();
     // The game handles a key press: the key-press function runs. False, with
     // the reason, for a name the game does not know as a key.
@@ -58,16 +62,12 @@ public:
     double Clock() const override { return clock_; }
     void RunGameCommand(const std::string& module, const std::string& command) override;
 
-    bool ReplayPlaying() const { return replay_.playing; }
-    // Every replay that has ended, in order.
+    bool ReplayPlaying() const { return !replays_.empty() && replays_.back().playing; }
+    // Every replay, in the order of the goals; the last may be playing.
     const std::vector<ReplayOutcome>& Replays() const { return replays_; }
     const GameOptions& Options() const { return options_; }
 
 private:
-    struct Replay {
-        bool playing = false;
-        double remaining = 0.0;
-    };
     void EndReplay(bool skipped);
 
     Match& match_;
@@ -76,7 +76,6 @@ private:
     Record& record_;
     GameOptions options_;
     double clock_ = 0.0;
-    Replay replay_;
     std::vector<ReplayOutcome> replays_;
 };
 

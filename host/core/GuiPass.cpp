@@ -172,8 +172,7 @@ void GuiPass::DrawControlPanel()
     }
     ImGui::SameLine();
     if (ImGui::Button("End match")) {
-        host_.game.EndMatch();
-        host_.match.Start(host_.match.MaxTeamSize() > 0 ? host_.match.MaxTeamSize() : 3);
+        if (host_.game.EndMatch()) host_.match.Start(host_.match.MaxTeamSize() > 0 ? host_.match.MaxTeamSize() : 3);
     }
     ImGui::SameLine();
     if (ImGui::Button("Settings")) host_.SetMenuOpen(kSettingsMenu, !host_.SettingsMenuOpen());

@@ -23,7 +23,20 @@ bool ParseTeam(const std::string& text, std::uint8_t& team)
     return true;
 }
 
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    const char* end = text.data() + text.size();
+    const auto [next, status] = std::from_chars(text.data(), end, seconds);
+    return status == std::errc() && next == end && seconds >= 0.0 && seconds <= 3600.0;
+}
+
 }  // namespace
+
+void ScriptRunner::PlayOutReplay()
+{
+    const GameOptions& options = host_.game.Options();
+    loop_.AdvanceUntil([this] { return !host_.game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
+}
 
 bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
 {
@@ -59,10 +72,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         std::uint8_t team = 0;
         if (!expectWords(2, "goal blue|orange")) return false;
         if (!ParseTeam(words[1], team)) return fail("Not a team: " + words[1]);
+        PlayOutReplay();
         return host_.game.ScoreGoal(team) ? true : fail(kNoMatch);
     }
     if (verb == "end") {
         if (!expectWords(1, "end")) return false;
+        PlayOutReplay();
         return host_.game.EndMatch() ? true : fail(kNoMatch);
     }
     if (verb == "leave") {
@@ -89,6 +104,20 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
             return fail("Usage: tick [COUNT]");
         for (int i = 0; i < count; ++i) host_.game.Tick();
+        return true;
+    }
+    if (verb == "wait") {
+        double seconds = 0.0;
+        if (words.size() != 2 || !ParseSeconds(words[1], seconds)) return fail("Usage: wait SECONDS (0 to 3600)");
+        loop_.Advance(seconds);
+        return true;
+    }
+    if (verb == "frame") {
+        int count = 1;
+        if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
+            return fail("Usage: frame [COUNT]");
+        if (!loop_.HasFrames()) return fail("No GUI runs here to draw frames");
+        loop_.Frames(count);
         return true;
     }
     if (verb == "load") {
