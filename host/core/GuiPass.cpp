@@ -43,7 +43,10 @@ void GuiPass::Frame(float deltaSeconds)
 {
     ImGui::SetCurrentContext(context_);
     if (platformNewFrame) platformNewFrame();
-    ImGui::GetIO().DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    // Over the game the cursor shows only while an overlay is open.
+    io.MouseDrawCursor = host_.OverlayActive();
     ImGui::NewFrame();
     if (host_.SettingsMenuOpen()) DrawSettingsWindow();
     DrawModuleWindows();
@@ -145,8 +148,14 @@ void GuiPass::DrawControlPanel()
     ImGui::SetNextWindowPos(ImVec2(40.0f, 475.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(820.0f, display.y - 490.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("Sandbox");
-    ImGui::Text("Blue %d - %d Orange   %s", host_.match.Score(0), host_.match.Score(1),
-                host_.match.InGame() ? "" : "(no match)");
+    ImGui::Text("Blue %d - %d Orange   %s%s", host_.match.Score(0), host_.match.Score(1),
+                host_.match.InGame() ? "" : "(no match)", host_.game.ReplayPlaying() ? "replay playing" : "");
+    std::string windows;
+    for (const std::string& title : host_.OpenWindowTitles()) windows += (windows.empty() ? "" : ", ") + title;
+    if (!windows.empty()) {
+        ImGui::SameLine();
+        ImGui::Text("  open: %s", windows.c_str());
+    }
     if (ImGui::Button("Goal blue")) host_.game.ScoreGoal(0);
     ImGui::SameLine();
     if (ImGui::Button("Goal orange")) host_.game.ScoreGoal(1);

@@ -42,6 +42,11 @@ Host::~Host()
 
 bool Host::PressKey(const std::string& keyName, std::string* error)
 {
+    if (!match.IsKeyName(keyName)) return game.PressKey(keyName, error);
+    if (const LoadedModule* window = WindowBlockingGameInput()) {
+        record.Add(RecordKind::Event, window->Name(), keyName + " went to the open window, not the game", keyName);
+        return true;
+    }
     if (!game.PressKey(keyName, error)) return false;
     const std::string bound = console.BindOf(keyName);
     if (!bound.empty()) {
@@ -77,6 +82,40 @@ bool Host::SetMenuOpen(const std::string& menu, bool open)
         return true;
     }
     return false;
+}
+
+const LoadedModule* Host::WindowBlockingGameInput()
+{
+    for (const auto& module : modules.All()) {
+        if (!module->windowOpen || !module->pluginWindow) continue;
+        bool blocks = false;
+        faults.Guard(module->id, "BlocksGameInput", "", [&] { blocks = module->pluginWindow->BlocksGameInput(); });
+        if (blocks) return module.get();
+    }
+    return nullptr;
+}
+
+bool Host::OverlayActive()
+{
+    for (const auto& module : modules.All()) {
+        if (!module->windowOpen || !module->pluginWindow) continue;
+        bool overlay = false;
+        faults.Guard(module->id, "IsOverlayActive", "", [&] { overlay = module->pluginWindow->IsOverlayActive(); });
+        if (overlay) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Host::OpenWindowTitles()
+{
+    std::vector<std::string> titles;
+    for (const auto& module : modules.All()) {
+        if (!module->windowOpen || !module->pluginWindow) continue;
+        std::string title;
+        faults.Guard(module->id, "WindowTitle", "", [&] { title = module->pluginWindow->WindowTitle(); });
+        titles.push_back(title.empty() ? WindowMenuName(*module) : title);
+    }
+    return titles;
 }
 
 std::string Host::WindowMenuName(const LoadedModule& module)

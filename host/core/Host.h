@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Console.h"
 #include "DeferredCalls.h"
@@ -74,7 +75,9 @@ public:
     ModuleLoader modules;
 
     // The player presses a key: the game handles it, then the key's bind
-    // runs. False, with the reason, for a name the game does not know.
+    // runs; while a module window that blocks game input is open, the key is
+    // that window's and neither the game nor a bind sees it. False, with the
+    // reason, for a name the game does not know.
     bool PressKey(const std::string& keyName, std::string* error = nullptr);
     // The player types a line into the console.
     void TypeCommand(const std::string& line);
@@ -85,6 +88,14 @@ public:
     // The menu name of a module's window; empty if it has none or its name
     // slot throws.
     std::string WindowMenuName(const LoadedModule& module);
+    // The open module window that keeps the keys from the game, if any.
+    const LoadedModule* WindowBlockingGameInput();
+    // Whether an open module window is an overlay: the host then shows the
+    // mouse cursor over the game.
+    bool OverlayActive();
+    // What the host calls the open module windows: each one's title, or its
+    // menu name where the title is empty.
+    std::vector<std::string> OpenWindowTitles();
 
     const HostOptions& Options() const { return options_; }
 
