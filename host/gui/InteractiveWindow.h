@@ -1,10 +1,14 @@
 #pragma once
 // The sandbox host in a real window: GLFW with Dear ImGui's GLFW and OpenGL 3
-// back ends. Keys pressed outside a text field reach the game as key presses.
+// back ends. The game runs in real time: ticks at the tick length, frames at
+// the display rate. Keys pressed outside a text field, mouse buttons and the
+// wheel on the game view (outside every GUI window) and gamepads reach the
+// game as key presses (InputMapping.h).
 
 #include <string>
 
 #include "Host.h"
+#include "InputMapping.h"
 
 namespace host {
 
@@ -13,7 +17,8 @@ namespace host {
 // false, with the reason in error, when no window can be opened.
 bool RunInteractiveWindow(Host& host, int maxFrames, const std::string& screenshot, std::string* error);
 
-// The game's name of a GLFW key, or empty for keys the game has no name for.
-std::string GameKeyName(int glfwKey);
+// Presses in the host what the gamepads pressed since the last call; the
+// window calls it once a frame.
+void ForwardGamepads(Host& host, Gamepads& gamepads);
 
 }  // namespace host
