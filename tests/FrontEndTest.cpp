@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fstream>
+#include <sstream>
+
+#include "GuiDriver.h"
 #include "HostFixture.h"
 #include "PictureScript.h"
+#include "QuellorPage.h"
 
 namespace {
 
@@ -85,6 +90,65 @@ TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
                                 (folder.Path() / "transcript.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ExpectTheLogoInThePage(ReadPicture(screenshot));
+}
+
+// Where "Set Keybind" shows in the real window: the same page laid out by
+// the same library, font and style on a headless context of the window's size.
+ImVec2 SetKeybindButtonInTheWindow()
+{
+    const auto sandbox = testsupport::SandboxBuilder().Build();
+    host::GuiDriver gui(*sandbox->host, ImVec2(1280.0f, 720.0f));
+    sandbox->host->SetMenuOpen(host::kSettingsMenu, true);
+    gui.Frames(3);
+    return demo::QuellorPage(gui.Pass()).SetKeybindButton();
+}
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A person at the real window: real X input events through xdotool, the
+// window under Xvfb. Opens with the settings page up; "Set Keybind", then F1;
+// "Set Keybind" again, then a left click on the game view.
+TEST(FrontEnds, CapturingF1AndAMouseButtonInTheRealWindow)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithoutMatch().Build();
+    const std::filesystem::path folder = sandbox->folder;
+    const ImVec2 button = SetKeybindButtonInTheWindow();
+    const std::string click = "xdotool mousemove --window \"$w\" " + std::to_string(static_cast<int>(button.x)) + " " +
+                              std::to_string(static_cast<int>(button.y)) + " click 1";
+    const std::filesystem::path script = folder / "person.sh";
+    std::ofstream(script) << "'" << QUELLOR_HOST_PROGRAM << "' --game '" << folder.string() << "' --module '"
+                          << testsupport::QuellorModulePath().string() << "' --gui --screenshot '"
+                          << (folder / "window.png").string() << "' >'" << (folder / "transcript.txt").string()
+                          << "' 2>&1 &\n"
+                          << "p=$!\n"
+                          << "w=$(xdotool search --sync --onlyvisible --name 'Quellor sandbox host' | head -n 1)\n"
+                          << "sleep 1\n"
+                          << click << "\nsleep 0.7\n"
+                          << "xdotool key --window \"$w\" F1\nsleep 0.7\n"
+                          << click << "\nsleep 0.7\n"
+                          << "xdotool mousemove --window \"$w\" 1100 400 click 1\nsleep 0.7\n"
+                          << "kill -TERM $p\nwait $p\n";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash '" +
+                                script.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << ReadText(folder / "transcript.txt");
+
+    const std::string transcript = ReadText(folder / "transcript.txt");
+    EXPECT_NE(transcript.find("Quellor: bind F1 togglequellor"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("Quellor: bind LeftMouseButton togglequellor"), std::string::npos) << transcript;
+    const std::string stored = ReadText(folder / "bakkesmod/cfg/config.cfg");
+    EXPECT_NE(stored.find("bind LeftMouseButton \"togglequellor\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("skipKeybind \"LeftMouseButton\""), std::string::npos) << stored;
+    // The last frame: the page again, and the toast with the logo as its icon.
+    const Picture last = ReadPicture(folder / "window.png");
+    ASSERT_TRUE(last.pixels);
+    EXPECT_GT(LogoMarkPixels(last).count, 300);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sandbox host program: loads modules and plays a script of match and
 // console lines, printing what happens.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,7 @@ void PrintEntry(const host::RecordEntry& entry)
 
 int main(int argc, char** argv)
 {
+
     host::HostOptions options;
     std::vector<std::string> modules;
     std::string script;
@@ -105,6 +107,12 @@ int main(int argc, char** argv)
     }
 
     std::string error;
+    if (gui) {
+        // Interrupted, the window closes after its frame and the host unloads
+        // its modules as usual.
+        std::signal(SIGINT, [](int) { host::RequestWindowClose(); });
+        std::signal(SIGTERM, [](int) { host::RequestWindowClose(); });
+    }
     if (gui && !host::RunInteractiveWindow(host, frames, screenshot, &error)) {
         std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
         return 3;

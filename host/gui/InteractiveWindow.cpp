@@ -4,6 +4,8 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include <csignal>
+
 #include "FramebufferPicture.h"
 #include "GlTextures.h"
 #include "GuiPass.h"
@@ -13,6 +15,8 @@ namespace host {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+volatile std::sig_atomic_t closeRequested = 0;
 
 struct WindowState {
     Host* host = nullptr;
@@ -48,6 +52,11 @@ void OnScroll(GLFWwindow* window, double /*xOffset*/, double yOffset)
 }
 
 }  // namespace
+
+void RequestWindowClose()
+{
+    closeRequested = 1;
+}
 
 void ForwardGamepads(Host& host, Gamepads& gamepads)
 {
@@ -102,6 +111,7 @@ bool RunInteractiveWindow(Host& host, int maxFrames, const std::string& screensh
             if (early > 0.0) glfwWaitEventsTimeout(early);
             else nextFrame = glfwGetTime();
             glfwPollEvents();
+            if (closeRequested) glfwSetWindowShouldClose(window, GLFW_TRUE);
             ForwardGamepads(host, gamepads);
             // The game's clock runs in ticks of real time, between the frames.
             while (glfwGetTime() - lastTick >= host.Options().game.tickSeconds) {

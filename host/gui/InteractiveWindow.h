@@ -17,6 +17,10 @@ namespace host {
 // false, with the reason in error, when no window can be opened.
 bool RunInteractiveWindow(Host& host, int maxFrames, const std::string& screenshot, std::string* error);
 
+// Asks the window to close after its current frame, as closing it does.
+// Safe to call from a signal handler.
+void RequestWindowClose();
+
 // Presses in the host what the gamepads pressed since the last call; the
 // window calls it once a frame.
 void ForwardGamepads(Host& host, Gamepads& gamepads);
