@@ -27,6 +27,15 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
                                                   "${_imgui_backend_dir}/imgui_impl_opengl3.cpp")
         target_include_directories(quellor_imgui_backends SYSTEM PUBLIC "${_imgui_backend_dir}")
         target_link_libraries(quellor_imgui_backends PUBLIC quellor_imgui glfw OpenGL::GL ${CMAKE_DL_LIBS})
+        # Since 1.84 the OpenGL 3 back end carries its own function loader.
+        # Older ones (1.76) need one named; the system's GL headers with their
+        # prototypes will do, as libGL exports every entry point the back end
+        # calls. The choice is public so that our code including the back
+        # end's header agrees with how it was compiled.
+        if(NOT EXISTS "${_imgui_backend_dir}/imgui_impl_opengl3_loader.h")
+            target_compile_definitions(quellor_imgui_backends
+                PUBLIC IMGUI_IMPL_OPENGL_LOADER_CUSTOM="GL/gl.h" PRIVATE GL_GLEXT_PROTOTYPES)
+        endif()
     endif()
 else()
     find_library(IMGUI_LIBRARY NAMES libimgui.a REQUIRED)
