@@ -18,8 +18,15 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
     target_include_directories(quellor_imgui SYSTEM PUBLIC "${QUELLOR_IMGUI_SOURCE_DIR}")
 
     # The back ends live in backends/ (recent releases) or examples/ (1.76).
-    find_path(_imgui_backend_dir imgui_impl_glfw.cpp
-              PATHS "${QUELLOR_IMGUI_SOURCE_DIR}/backends" "${QUELLOR_IMGUI_SOURCE_DIR}/examples" NO_DEFAULT_PATH)
+    # Looked up afresh each time rather than cached, so that pointing a build
+    # folder at another tree takes that tree's back ends.
+    set(_imgui_backend_dir "")
+    foreach(_dir IN ITEMS backends examples)
+        if(EXISTS "${QUELLOR_IMGUI_SOURCE_DIR}/${_dir}/imgui_impl_glfw.cpp")
+            set(_imgui_backend_dir "${QUELLOR_IMGUI_SOURCE_DIR}/${_dir}")
+            break()
+        endif()
+    endforeach()
     find_package(glfw3 QUIET)
     find_package(OpenGL QUIET)
     if(_imgui_backend_dir AND glfw3_FOUND AND OpenGL_FOUND)
