@@ -140,7 +140,7 @@ end_pass() {  # NAME
 stage_title=""
 stage_started=0
 stage() {  # [TITLE]  ends the stage under way, and starts the next if named
-    [ -n "$stage_title" ] && echo "-- $stage_title: $((SECONDS - stage_started)) s"
+    [ -n "$stage_title" ] && echo "== $stage_title took $((SECONDS - stage_started)) s"
     stage_title=${1:-}
     stage_started=$SECONDS
     [ -z "$stage_title" ] || echo "== $stage_title"
