@@ -4,6 +4,7 @@
 // is a ratio against a baseline measured in the same run.
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 #include <imgui_internal.h>
 
 #include <cstdio>

@@ -18,8 +18,15 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
     target_include_directories(quellor_imgui SYSTEM PUBLIC "${QUELLOR_IMGUI_SOURCE_DIR}")
 
     # The back ends live in backends/ (recent releases) or examples/ (1.76).
-    find_path(_imgui_backend_dir imgui_impl_glfw.cpp
-              PATHS "${QUELLOR_IMGUI_SOURCE_DIR}/backends" "${QUELLOR_IMGUI_SOURCE_DIR}/examples" NO_DEFAULT_PATH)
+    # Looked up afresh each time rather than cached, so that pointing a build
+    # folder at another tree takes that tree's back ends.
+    set(_imgui_backend_dir "")
+    foreach(_dir IN ITEMS backends examples)
+        if(EXISTS "${QUELLOR_IMGUI_SOURCE_DIR}/${_dir}/imgui_impl_glfw.cpp")
+            set(_imgui_backend_dir "${QUELLOR_IMGUI_SOURCE_DIR}/${_dir}")
+            break()
+        endif()
+    endforeach()
     find_package(glfw3 QUIET)
     find_package(OpenGL QUIET)
     if(_imgui_backend_dir AND glfw3_FOUND AND OpenGL_FOUND)
@@ -27,6 +34,15 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
                                                   "${_imgui_backend_dir}/imgui_impl_opengl3.cpp")
         target_include_directories(quellor_imgui_backends SYSTEM PUBLIC "${_imgui_backend_dir}")
         target_link_libraries(quellor_imgui_backends PUBLIC quellor_imgui glfw OpenGL::GL ${CMAKE_DL_LIBS})
+        # Since 1.84 the OpenGL 3 back end carries its own function loader.
+        # Older ones (1.76) need one named; the system's GL headers with their
+        # prototypes will do, as libGL exports every entry point the back end
+        # calls. The choice is public so that our code including the back
+        # end's header agrees with how it was compiled.
+        if(NOT EXISTS "${_imgui_backend_dir}/imgui_impl_opengl3_loader.h")
+            target_compile_definitions(quellor_imgui_backends
+                PUBLIC IMGUI_IMPL_OPENGL_LOADER_CUSTOM="GL/gl.h" PRIVATE GL_GLEXT_PROTOTYPES)
+        endif()
     endif()
 else()
     find_library(IMGUI_LIBRARY NAMES libimgui.a REQUIRED)

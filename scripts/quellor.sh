@@ -4,7 +4,10 @@
 #   scripts/quellor.sh demo    install what is missing, build, lay out the game
 #                              folder and play the demo match with Quellor loaded
 #   scripts/quellor.sh test    install what is missing, build, and run every
-#                              test, plain and under ASan + UBSan
+#                              test, plain and under ASan + UBSan; then again
+#                              against the game host's Dear ImGui 1.76 where
+#                              its tree is found (QUELLOR_IMGUI_176, or else
+#                              ../shared/imgui-1.76 beside the repository)
 #   scripts/quellor.sh build   install what is missing and build
 #   scripts/quellor.sh pictures   render the README's pictures into docs/pictures
 #   scripts/quellor.sh fuzz [SECONDS]   a longer run of the console fuzzer (600 s)
@@ -16,6 +19,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/release"
 sanitized="$root/build/sanitize"
 fuzzing="$root/build/fuzz"
+host_release="$root/build/imgui-1.76"
+host_release_fuzzing="$root/build/fuzz-1.76"
 game="$root/build/game"
 
 packages=(
@@ -47,11 +52,39 @@ configure_and_build() {  # DIR [cmake options...]
     cmake --build "$1"
 }
 
+# configure leaves a configured folder as it is; one configured for another
+# Dear ImGui tree than TREE is made to be configured again.
+forget_other_tree() {  # DIR TREE
+    grep -qxF "QUELLOR_IMGUI_SOURCE_DIR:PATH=$2" "$1/CMakeCache.txt" 2>/dev/null || rm -f "$1/build.ninja"
+}
+
+# The game host's Dear ImGui 1.76 tree, as an absolute path: the one named by
+# QUELLOR_IMGUI_176, or else the one in shared/ beside the repository. Nothing
+# when there is none; a name that is not a tree is an error, not a skip.
+host_release_tree() {
+    local tree=${QUELLOR_IMGUI_176:-$root/../shared/imgui-1.76}
+    if [ ! -f "$tree/imgui.h" ]; then
+        if [ -n "${QUELLOR_IMGUI_176:-}" ]; then
+            echo "QUELLOR_IMGUI_176 names no Dear ImGui tree: $QUELLOR_IMGUI_176" >&2
+            return 2
+        fi
+        return 0
+    fi
+    (cd "$tree" && pwd)
+}
+
 # The console fuzzer: clang's libFuzzer with ASan and UBSan, over the host with
-# the module loaded. New inputs it finds go to build/fuzz/corpus.
+# the module loaded.
+build_fuzzer() {  # DIR [cmake options...]
+    local dir=$1
+    shift
+    CC=clang CXX=clang++ configure "$dir" -DQUELLOR_FUZZ=ON -DQUELLOR_BUILD_TESTS=OFF -DQUELLOR_BUILD_BENCHMARKS=OFF "$@"
+    cmake --build "$dir" --target console_fuzzer
+}
+
+# A run of the fuzzer; new inputs it finds go to build/fuzz/corpus.
 run_fuzzer() {  # SECONDS
-    CC=clang CXX=clang++ configure "$fuzzing" -DQUELLOR_FUZZ=ON -DQUELLOR_BUILD_TESTS=OFF -DQUELLOR_BUILD_BENCHMARKS=OFF
-    cmake --build "$fuzzing" --target console_fuzzer
+    build_fuzzer "$fuzzing"
     mkdir -p "$fuzzing/corpus"
     local log="$fuzzing/last-run.log"
     local status=0
@@ -59,6 +92,16 @@ run_fuzzer() {  # SECONDS
         -print_final_stats=1 -artifact_prefix="$fuzzing/" "$fuzzing/corpus" "$root/tests/fuzz/corpus" \
         >"$log" 2>&1 || status=$?
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)|invariant|ERROR|SUMMARY|^    #' "$log" || true
+    return "$status"
+}
+
+# The fuzzer's seed inputs, each run once, with no fuzzing.
+replay_fuzzer_seeds() {  # DIR
+    local log="$1/last-replay.log"
+    local status=0
+    "$1/tests/fuzz/console_fuzzer" "$root"/tests/fuzz/corpus/* >"$log" 2>&1 || status=$?
+    grep -E 'invariant|ERROR|SUMMARY' "$log" || true
+    echo "$(grep -c '^Executed' "$log") seed inputs ran"
     return "$status"
 }
 
@@ -77,6 +120,30 @@ run_ctest() {  # DIR
     passed=$((passed + ${total:-0} - ${bad:-0}))
     failed=$((failed + ${bad:-0}))
     [ "$status" -eq 0 ] && [ -n "$total" ]
+}
+
+# Counts one check that is not a ctest case (a fuzzer run).
+count_check() {  # COMMAND...
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); return 1; fi
+}
+
+# Each pass of the test command prints its own totals beside the overall ones.
+pass_passed=0
+pass_failed=0
+end_pass() {  # NAME
+    echo "$1: $((passed - pass_passed)) passed, $((failed - pass_failed)) failed"
+    pass_passed=$passed
+    pass_failed=$failed
+}
+
+# Each stage says how long it took, to keep an eye on CI's time limit.
+stage_title=""
+stage_started=0
+stage() {  # [TITLE]  ends the stage under way, and starts the next if named
+    [ -n "$stage_title" ] && echo "== $stage_title took $((SECONDS - stage_started)) s"
+    stage_title=${1:-}
+    stage_started=$SECONDS
+    [ -z "$stage_title" ] || echo "== $stage_title"
 }
 
 # A fresh game folder each time, so that no stored settings of an earlier run
@@ -113,16 +180,38 @@ pictures)
     ;;
 test)
     install_packages
-    configure_and_build "$build"
-    configure_and_build "$sanitized" -DQUELLOR_SANITIZE=ON -DQUELLOR_BUILD_BENCHMARKS=OFF
+    tree=$(host_release_tree)
     ok=true
-    echo "== tests"
+    stage "tests"
+    configure_and_build "$build"
     run_ctest "$build" || ok=false
-    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    configure_and_build "$sanitized" -DQUELLOR_SANITIZE=ON -DQUELLOR_BUILD_BENCHMARKS=OFF
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     run_ctest "$sanitized" || ok=false
-    echo "== the console fuzzer, 60 seconds"
-    if run_fuzzer 60; then passed=$((passed + 1)); else failed=$((failed + 1)); ok=false; fi
+    stage "the console fuzzer, 60 seconds"
+    count_check run_fuzzer 60 || ok=false
+    stage
+    end_pass "Dear ImGui 1.86, Debian's"
+    # Against the game host's release: everything is built (benchmarks and
+    # fuzzer too) and the plain suite runs. The sanitizers see that release
+    # through the fuzzer's seed inputs, which drive the settings page and
+    # the key list; the tests under the sanitizers and the timed fuzzing
+    # stay with the first pass, as they check our code more than the library.
+    if [ -n "$tree" ]; then
+        stage "tests against Dear ImGui 1.76, the game host's ($tree)"
+        forget_other_tree "$host_release" "$tree"
+        configure_and_build "$host_release" -DQUELLOR_IMGUI_SOURCE_DIR="$tree"
+        run_ctest "$host_release" || ok=false
+        stage "the console fuzzer against Dear ImGui 1.76, its seed inputs once"
+        forget_other_tree "$host_release_fuzzing" "$tree"
+        build_fuzzer "$host_release_fuzzing" -DQUELLOR_IMGUI_SOURCE_DIR="$tree"
+        count_check replay_fuzzer_seeds "$host_release_fuzzing" || ok=false
+        stage
+        end_pass "Dear ImGui 1.76, the game host's"
+    else
+        echo "Dear ImGui 1.76, the game host's: not checked (no tree in QUELLOR_IMGUI_176 or ../shared/imgui-1.76)"
+    fi
     echo "tests: $passed passed, $failed failed"
     $ok
     ;;

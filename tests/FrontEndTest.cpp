@@ -31,6 +31,15 @@ Picture ReadPicture(const std::filesystem::path& file)
     return picture;
 }
 
+// Pixels that are not fully opaque: a picture of the screen has none.
+int SeeThroughPixels(const Picture& picture)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(picture.width) * picture.height; ++i)
+        if (picture.pixels.get()[i * 4 + 3] != 255) ++count;
+    return count;
+}
+
 // Pixels of the logo's yellow mark, and where they are.
 struct Found {
     int count = 0;
@@ -74,6 +83,11 @@ TEST(FrontEnds, HeadlessPicturesShowThePage)
     std::string error;
     const auto pictures = host::RenderPictures(*sandbox->host, sandbox->folder / "pictures", &error);
     ASSERT_EQ(pictures.size(), 4u) << error;
+    for (const auto& file : pictures) {
+        const Picture picture = ReadPicture(file);
+        ASSERT_TRUE(picture.pixels) << file;
+        EXPECT_EQ(SeeThroughPixels(picture), 0) << file;
+    }
     ExpectTheLogoInThePage(ReadPicture(pictures.front()));
     // The capture window's picture shows no settings page.
     EXPECT_EQ(LogoMarkPixels(ReadPicture(pictures[2])).count, 0);

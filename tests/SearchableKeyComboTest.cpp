@@ -71,6 +71,21 @@ protected:
         Click(ComboFrame().GetCenter());
         Frame();
     }
+    // The same, as a player on the keyboard does it: navigation moved onto
+    // the combo, then Space.
+    void OpenWithKeyboard()
+    {
+        beforeCombo = [this] {
+            ImGui::SetFocusID(ComboId(), TestWindow());
+            context->NavDisableHighlight = false;
+            context->NavDisableMouseHover = true;
+        };
+        Frame();
+        beforeCombo = nullptr;
+        Frame();
+        Press(ImGuiKey_Space);
+        Frame();
+    }
     bool IsOpen() const
     {
         const ImGuiContext& g = *context;
@@ -179,18 +194,7 @@ TEST_F(ComboHarness, AClickOpensTheListWithAnEmptyActiveFilterOnTheSameFrame)
 
 TEST_F(ComboHarness, KeyboardActivationOpensItToo)
 {
-    bool focused = false;
-    beforeCombo = [&] {
-        if (focused) return;
-        // As after the player moved keyboard navigation onto the combo.
-        ImGui::SetFocusID(TestWindow()->GetID(kLabel), TestWindow());
-        context->NavDisableHighlight = false;
-        context->NavDisableMouseHover = true;
-        focused = true;
-    };
-    Frame();
-    Frame();
-    Press(ImGuiKey_Space);
+    OpenWithKeyboard();
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(FilterText(), "");
     Type("f1");
@@ -299,13 +303,31 @@ TEST_F(ComboHarness, EntriesWithTheSameTextAreToldApart)
 
 TEST_F(ComboHarness, TheSelectedEntryGetsTheDefaultFocus)
 {
-    current = 18;
-    Open();
-    Frame();
-    ImGuiWindow* popup = Popup();
-    const void* position = reinterpret_cast<void*>(static_cast<std::intptr_t>(18));
-    const ImGuiID entry = ImHashStr("G", 0, ImHashData(&position, sizeof position, popup->ID));
-    EXPECT_EQ(context->NavId, entry);
+    // Where the list was opened with the mouse, 1.86 puts the navigation
+    // cursor on the default focus at once (drawn once a key is used), while
+    // 1.76 leaves it unset: it takes the default focus only when keyboard
+    // navigation is in use. Only these two releases are built against.
+    constexpr bool kMouseOpeningSetsTheCursor = IMGUI_VERSION_NUM >= 18600;
+    struct Opening {
+        int position;
+        bool byKeyboard;
+    };
+    const Opening openings[] = {{18, false}, {100, false}, {127, false}, {18, true}, {100, true}};
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(std::string(opening.byKeyboard ? "keyboard" : "mouse") + ", position " + std::to_string(opening.position));
+        current = opening.position;
+        if (opening.byKeyboard) OpenWithKeyboard(); else Open();
+        ImGuiWindow* popup = Popup();
+        ASSERT_TRUE(IsOpen());
+        const float top = Row(opening.position).y - ImGui::GetTextLineHeight() * 0.5f;
+        EXPECT_GE(top, popup->InnerRect.Min.y) << "the list opens scrolled to the selected entry";
+        EXPECT_LE(top + ImGui::GetTextLineHeight(), popup->InnerRect.Max.y);
+        const void* position = reinterpret_cast<void*>(static_cast<std::intptr_t>(opening.position));
+        const ImGuiID entry = ImHashStr(items[opening.position].c_str(), 0, ImHashData(&position, sizeof position, popup->ID));
+        EXPECT_EQ(context->NavId, opening.byKeyboard || kMouseOpeningSetsTheCursor ? entry : 0u);
+        Click(ImVec2(700.0f, 550.0f));  // outside: closed for the next opening
+        ASSERT_FALSE(IsOpen());
+    }
 }
 
 TEST_F(ComboHarness, TheListIsAtMostTwentyRowsHighAndAtLeastAsWideAsTheCombo)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
 #include <imgui_internal.h>
 
 #include "GuiDriver.h"
