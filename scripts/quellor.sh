@@ -26,7 +26,7 @@ game="$root/build/game"
 packages=(
     cmake ninja-build g++ pkg-config python3 clang libclang-rt-14-dev
     libimgui-dev libstb-dev libglfw3-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
-    libgtest-dev libbenchmark-dev xvfb xauth
+    libgtest-dev libbenchmark-dev xvfb xauth xdotool
 )
 
 install_packages() {
