@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
 #include <imgui_internal.h>
 
 #include "GuiDriver.h"

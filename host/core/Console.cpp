@@ -36,10 +36,13 @@ void Console::RegisterVariable(OwnerId owner, const std::string& module, const s
     if (Variable* existing = FindVariableMutable(name)) {
         existing->settings = settings;
         existing->owner = owner;
-        record_.Add(RecordKind::VariableRegistered, module, name + " (kept value \"" + existing->value + "\")", name);
+        record_.Add(RecordKind::VariableRegistered, module, name + " (kept value \"" + existing->value->text + "\")", name);
         return;
     }
-    variables_.push_back({name, settings.defaultValue, settings, owner});
+    auto value = std::make_shared<pluginsdk::CVarValue>();
+    value->text = settings.defaultValue;
+    value->number = pluginsdk::ReadNumber(value->text).value;
+    variables_.push_back({name, std::move(value), settings, owner});
     record_.Add(RecordKind::VariableRegistered, module, name + " = \"" + settings.defaultValue + "\"", name);
 }
 
@@ -63,7 +66,13 @@ Console::Variable* Console::FindVariableMutable(const std::string& name)
 std::string Console::Value(const std::string& name) const
 {
     const Variable* variable = FindVariable(name);
-    return variable ? variable->value : std::string();
+    return variable ? variable->value->text : std::string();
+}
+
+std::shared_ptr<const pluginsdk::CVarValue> Console::ValueSlot(const std::string& name) const
+{
+    const Variable* variable = FindVariable(name);
+    return variable ? variable->value : nullptr;
 }
 
 std::string Console::RangeProblem(const Variable& variable, const std::string& value)
@@ -89,10 +98,11 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
                   " a value may hold";
     if (!problem.empty()) {
         const std::string shown = value.size() > 40 ? QuoteText(value.substr(0, 40)) + "..." : QuoteText(value);
-        Print("Refused value " + shown + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value));
+        Print("Refused value " + shown + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value->text));
         return false;
     }
-    const std::string oldValue = std::exchange(variable->value, value);
+    const std::string oldValue = std::exchange(variable->value->text, value);
+    variable->value->number = pluginsdk::ReadNumber(value).value;
     record_.Add(RecordKind::VariableChanged, byModule, name + " = " + QuoteText(value), name);
 
     // A callback may add callbacks or set variables; run the ones present now.

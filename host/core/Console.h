@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class Console {
 public:
     struct Variable {
         std::string name;
-        std::string value;
+        // Shared with the modules' variable handles, which read it directly.
+        std::shared_ptr<pluginsdk::CVarValue> value;
         pluginsdk::CVarSettings settings;
         OwnerId owner = kHostOwner;
     };
@@ -50,6 +52,8 @@ public:
     bool HasVariable(const std::string& name) const;
     const Variable* FindVariable(const std::string& name) const;
     std::string Value(const std::string& name) const;
+    // The value as kept, for handles that read it directly; null for an unknown name.
+    std::shared_ptr<const pluginsdk::CVarValue> ValueSlot(const std::string& name) const;
     // Stores the value and then runs the variable's change callbacks; false,
     // with the old value kept, for an unknown variable, a value outside the
     // variable's range or one longer than kMaxValueLength.

@@ -141,6 +141,11 @@ std::string ModuleSession::GetCvarValue(const std::string& name)
     return services_ ? services_->console.Value(name) : std::string();
 }
 
+std::shared_ptr<const pluginsdk::CVarValue> ModuleSession::CvarValue(const std::string& name)
+{
+    return services_ ? services_->console.ValueSlot(name) : nullptr;
+}
+
 void ModuleSession::SetCvarValue(const std::string& name, const std::string& value)
 {
     if (services_) services_->console.SetValue(name, value, moduleName_);

@@ -171,7 +171,7 @@ void SettingsStore::Save(const Console& console)
 {
     if (restoring_ || !savingEnabled_) return;
     for (const Console::Variable& variable : console.Variables()) {
-        if (variable.settings.saveToConfig) values_[variable.name] = variable.value;
+        if (variable.settings.saveToConfig) values_[variable.name] = variable.value->text;
     }
     binds_ = console.Binds();
 

@@ -3,48 +3,48 @@
 #include <limits>
 #include <utility>
 
-#include "pluginsdk/NumberText.h"
-
-namespace {
-
-double LeadingNumber(const std::string& text)
-{
-    return pluginsdk::ReadNumber(text).value;
-}
-
-}  // namespace
 
 CVarWrapper::CVarWrapper(std::shared_ptr<pluginsdk::ConsoleServices> console, std::string name)
     : console_(std::move(console)), name_(std::move(name))
 {
 }
 
+const pluginsdk::CVarValue* CVarWrapper::Value() const
+{
+    if (!value_ && console_) value_ = console_->CvarValue(name_);
+    return value_.get();
+}
+
 bool CVarWrapper::IsNull() const
 {
-    return !console_ || !console_->HasCvar(name_);
+    return Value() == nullptr;
 }
 
 std::string CVarWrapper::getStringValue() const
 {
-    return console_ ? console_->GetCvarValue(name_) : std::string();
+    const pluginsdk::CVarValue* value = Value();
+    return value ? value->text : std::string();
 }
 
 int CVarWrapper::getIntValue() const
 {
-    const double value = LeadingNumber(getStringValue());
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    const pluginsdk::CVarValue* value = Value();
+    const double number = value ? value->number : 0.0;
+    if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(number);
 }
 
 float CVarWrapper::getFloatValue() const
 {
-    return static_cast<float>(LeadingNumber(getStringValue()));
+    const pluginsdk::CVarValue* value = Value();
+    return value ? static_cast<float>(value->number) : 0.0f;
 }
 
 bool CVarWrapper::getBoolValue() const
 {
-    return LeadingNumber(getStringValue()) != 0.0;
+    const pluginsdk::CVarValue* value = Value();
+    return value && value->number != 0.0;
 }
 
 void CVarWrapper::setValue(std::string value)

@@ -8,9 +8,10 @@
 
 // A handle to one console variable. Copies name the same variable. A handle
 // made without a registry is null: it reads as "" and false and ignores writes.
-// It names the variable by name and asks the host on every call, so it may
-// be kept for as long as the plugin likes; once its module is unloaded it
-// reads as null. Call it on the host's game thread, like the console.
+// Once the variable exists the handle holds the host's value of it, kept
+// current by the host, so a read is a look at that value and asks nothing;
+// it may be kept for as long as the plugin likes. Call it on the host's game
+// thread, like the console.
 class CVarWrapper {
 public:
     // Any thread. A null handle.
@@ -18,7 +19,7 @@ public:
     // Any thread; asks nothing. Names `name` in console, registered or not; plugins get theirs from CVarManagerWrapper.
     CVarWrapper(std::shared_ptr<pluginsdk::ConsoleServices> console, std::string name);
 
-    // Game thread. True without a registry or while no variable has the name; asked anew on every call.
+    // Game thread. True without a registry or while no variable has the name.
     bool IsNull() const;
     // Any thread; asks nothing. A copy of the name, the caller's.
     std::string getCVarName() const { return name_; }
@@ -43,6 +44,10 @@ public:
     void addOnValueChanged(std::function<void(std::string oldValue, CVarWrapper variable)> handler);
 
 private:
+    // The host's value, looked up on the first read that finds the variable.
+    const pluginsdk::CVarValue* Value() const;
+
     std::shared_ptr<pluginsdk::ConsoleServices> console_;
     std::string name_;
+    mutable std::shared_ptr<const pluginsdk::CVarValue> value_;
 };

@@ -99,6 +99,13 @@ struct CVarSettings {
 // Variables are addressed by name: names are unique in the host's registry.
 // One module's view of the console; once the module is unloaded every call
 // does nothing and every answer is empty or false.
+// A variable's value as the host keeps it: its text, and the number the text
+// reads as (NumberText.h), kept side by side so that reading either is free.
+struct CVarValue {
+    std::string text;
+    double number = 0.0;
+};
+
 class ConsoleServices {
 public:
     // Shared by the host, the module's wrappers and their variable handles.
@@ -116,6 +123,9 @@ public:
 
     // Game thread. A copy of the variable's value, the caller's; "" for an unknown name.
     virtual std::string GetCvarValue(const std::string& name) = 0;
+    // Game thread. The variable's value, which the host keeps current for as long as anyone holds it (variables
+    // outlive their modules); null for an unknown name.
+    virtual std::shared_ptr<const CVarValue> CvarValue(const std::string& name) = 0;
     // Game thread; behind CVarWrapper::setValue.
     virtual void SetCvarValue(const std::string& name, const std::string& value) = 0;
     // Game thread; behind CVarWrapper::addOnValueChanged. The handler's handle names this service.
