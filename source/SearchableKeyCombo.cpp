@@ -25,14 +25,25 @@ void LowerCaseInPlace(char* text)
 }
 
 // Case-insensitive substring test, with tolower() in the current locale.
-bool ItemMatchesFilter(const char* filter, const std::string& item)
+// filter_lower is lower case already; nothing is copied, so a frame of the
+// open list allocates nothing.
+bool ItemMatchesFilter(const char* filter_lower, const std::string& item)
 {
-    char filter_lower[64];
-    ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
-    std::string item_lower = item;
-    LowerCaseInPlace(filter_lower);
-    LowerCaseInPlace(&item_lower[0]);
-    return item_lower.find(filter_lower) != std::string::npos;
+    if (filter_lower[0] == 0)
+        return true;
+    for (const char* start = item.c_str(); *start; start++)
+    {
+        const char* a = start;
+        const char* b = filter_lower;
+        while (*a && *b && (char)tolower((unsigned char)*a) == *b)
+        {
+            a++;
+            b++;
+        }
+        if (*b == 0)
+            return true;
+    }
+    return false;
 }
 
 // Arrow part at the right end of the frame, as the closed combo draws it.
@@ -178,7 +189,7 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
     return true;
 }
 
-bool SearchableKeyCombo(int* currentItem, std::vector<std::string> items)
+bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
 {
     ImGuiContext& g = *GImGui;
     const int items_count = (int)items.size();
@@ -198,14 +209,15 @@ bool SearchableKeyCombo(int* currentItem, std::vector<std::string> items)
     if (!BeginSearchableKeyCombo("##keybind combo", preview_value, filter, IM_ARRAYSIZE(filter), "Type to Filter", 0))
         return false;
 
+    char filter_lower[IM_ARRAYSIZE(filter)];
+    ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
+    LowerCaseInPlace(filter_lower);
+    const bool filtering = filter_lower[0] != 0;
+
     // Display items
     bool value_changed = false;
-    int shown_count = 0;
-    for (int i = 0; i < items_count; i++)
+    auto display_item = [&](int i)
     {
-        if (!ItemMatchesFilter(filter, items[i]))
-            continue;
-        shown_count++;
         ImGui::PushID((void*)(intptr_t)i);
         const bool item_selected = (i == *currentItem);
         if (ImGui::Selectable(items[i].c_str(), item_selected, 0, ImVec2(0, 0)))
@@ -216,6 +228,46 @@ bool SearchableKeyCombo(int* currentItem, std::vector<std::string> items)
         if (item_selected)
             ImGui::SetItemDefaultFocus();
         ImGui::PopID();
+    };
+    int shown_count = items_count;
+    if (filtering)
+    {
+        shown_count = 0;
+        for (int i = 0; i < items_count; i++)
+            if (ItemMatchesFilter(filter_lower, items[i]))
+                shown_count++;
+    }
+
+    if (ImGui::IsWindowAppearing())
+    {
+        // Every entry on the frame the list appears, so that the selected one
+        // takes the default focus and the list scrolls to it.
+        for (int i = 0; i < items_count; i++)
+            if (!filtering || ItemMatchesFilter(filter_lower, items[i]))
+                display_item(i);
+    }
+    else
+    {
+        // Afterwards only the rows in view, so that a frame costs what is shown.
+        ImGuiListClipper clipper;
+        clipper.Begin(shown_count);
+        while (clipper.Step())
+        {
+            if (!filtering)
+            {
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; i++)
+                    display_item(i);
+                continue;
+            }
+            for (int i = 0, shown = 0; i < items_count && shown < clipper.DisplayEnd; i++)
+            {
+                if (!ItemMatchesFilter(filter_lower, items[i]))
+                    continue;
+                if (shown >= clipper.DisplayStart)
+                    display_item(i);
+                shown++;
+            }
+        }
     }
     if (shown_count == 0)
         ImGui::Selectable("No maps found", false, ImGuiSelectableFlags_Disabled, ImVec2(0, 0));

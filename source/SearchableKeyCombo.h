@@ -15,4 +15,4 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
 
 // Like ImGui::Combo() over items, filtered by what the user types. Returns true
 // on the frame an entry is chosen; *currentItem is then its position in items.
-bool SearchableKeyCombo(int* currentItem, std::vector<std::string> items);
+bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items);

@@ -222,13 +222,12 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
             const Expected expected = Step(model, events(random), line);
             played.push_back(line);
             host.record.Clear();
-            const std::size_t replaysBefore = host.game.Replays().size();
+            const long replaysBefore = host.game.ReplayCount();
             ASSERT_TRUE(runner.RunLine(line)) << line;
 
             std::vector<std::string> toasts;
             for (const host::ToastRecord& toast : host.record.Toasts()) toasts.push_back(toast.text);
-            const auto& replays = host.game.Replays();
-            const bool played_in_full = replays.size() > replaysBefore && !replays.back().skipped;
+            const bool played_in_full = host.game.ReplayCount() > replaysBefore && !host.game.LastReplay()->skipped;
             const auto context = [&] {
                 std::string text = "after:";
                 for (const std::string& earlier : played) text += "\n  " + earlier;

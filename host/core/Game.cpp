@@ -47,8 +47,8 @@ void Game::Tick()
 {
     clock_ += options_.tickSeconds;
     if (ReplayPlaying()) {
-        replays_.back().playedSeconds += options_.tickSeconds;
-        if (replays_.back().playedSeconds >= options_.replaySeconds - 1e-9) {
+        lastReplay_.playedSeconds += options_.tickSeconds;
+        if (lastReplay_.playedSeconds >= options_.replaySeconds - 1e-9) {
             EndReplay(false);
             record_.Add(RecordKind::Match, "", "replay played in full (" + Seconds(options_.replaySeconds) + ")");
         }
@@ -64,11 +64,17 @@ bool Game::ScoreGoal(int team)
     record_.Add(RecordKind::Match, "",
                 std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
                     std::to_string(match_.Score(1)));
-    replays_.push_back({});
-    record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
-    hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
+    StartReplay();
     record_.Add(RecordKind::Match, "", ReplayPlaying() ? "replay playing" : "replay skipped at once");
     return true;
+}
+
+void Game::StartReplay()
+{
+    lastReplay_ = {};
+    ++replayCount_;
+    record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
+    hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
 }
 
 bool Game::EndMatch()
@@ -104,14 +110,14 @@ void Game::RunGameCommand(const std::string& module, const std::string& command)
         return;
     }
     EndReplay(true);
-    const double played = replays_.back().playedSeconds;
+    const double played = lastReplay_.playedSeconds;
     if (played > 1e-9) record_.Add(RecordKind::Match, "", "replay skipped after " + Seconds(played));
 }
 
 void Game::EndReplay(bool skipped)
 {
-    replays_.back().playing = false;
-    replays_.back().skipped = skipped;
+    lastReplay_.playing = false;
+    lastReplay_.skipped = skipped;
 }
 
 }  // namespace host

@@ -5,7 +5,6 @@
 // the event hooks.
 
 #include <string>
-#include <vector>
 
 #include "DeferredCalls.h"
 #include "EventHooks.h"
@@ -45,12 +44,15 @@ public:
     // Advances game time one tick (the replay playing goes on), then runs
     // the deferred calls.
     void Tick();
-    // A goal: its replay starts, and the game asks whether to play it. The
-    // replay then plays on in game time, as ticks come. False, with nothing
-    // done, while a replay plays or once the match is over. Without a game
-    // (no match started, or left) the replay still starts, with no game
-    // state for modules to find.
+    // A goal, then its replay (StartReplay). False, with nothing done, while
+    // a replay plays or once the match is over. Without a game (no match
+    // started, or left) the replay still starts, with no game state for
+    // modules to find.
     bool ScoreGoal(int team);
+    // A replay starts, and the game asks whether to play it: the replay-start
+    // function runs. The replay then plays on in game time, as ticks come,
+    // until "ReadyUp" ends it.
+    void StartReplay();
     // The match ends; false while a replay plays or if it is over already.
     bool EndMatch();
     // The game handles a key press: the key-press function runs. False, with
@@ -62,9 +64,11 @@ public:
     double Clock() const override { return clock_; }
     void RunGameCommand(const std::string& module, const std::string& command) override;
 
-    bool ReplayPlaying() const { return !replays_.empty() && replays_.back().playing; }
-    // Every replay, in the order of the goals; the last may be playing.
-    const std::vector<ReplayOutcome>& Replays() const { return replays_; }
+    bool ReplayPlaying() const { return replayCount_ > 0 && lastReplay_.playing; }
+    // How many replays have started, and the last of them (which may be
+    // playing); null before the first.
+    long ReplayCount() const { return replayCount_; }
+    const ReplayOutcome* LastReplay() const { return replayCount_ > 0 ? &lastReplay_ : nullptr; }
     const GameOptions& Options() const { return options_; }
 
 private:
@@ -76,7 +80,8 @@ private:
     Record& record_;
     GameOptions options_;
     double clock_ = 0.0;
-    std::vector<ReplayOutcome> replays_;
+    long replayCount_ = 0;
+    ReplayOutcome lastReplay_;
 };
 
 }  // namespace host

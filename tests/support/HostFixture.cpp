@@ -31,12 +31,12 @@ std::vector<std::string> QuellorHostTest::ToastTexts() const
 
 bool QuellorHostTest::LastReplaySkipped() const
 {
-    const std::vector<host::ReplayOutcome>& replays = host->game.Replays();
-    if (replays.empty()) {
-        ADD_FAILURE() << "no replay has ended";
+    const host::ReplayOutcome* replay = host->game.LastReplay();
+    if (!replay) {
+        ADD_FAILURE() << "no replay has started";
         return false;
     }
-    return replays.back().skipped && replays.back().playedSeconds == 0.0;
+    return replay->skipped && replay->playedSeconds == 0.0;
 }
 
 }  // namespace testsupport
