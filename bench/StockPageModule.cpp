@@ -20,6 +20,9 @@ class StockPage : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::P
 public:
     void onLoad() override
     {
+        // 1: the key list is the library's BeginCombo() with a text field and
+        // an ImGuiTextFilter inside, the stock way to filter a list.
+        variableManager->registerCvar("stockFilteredList", "0");
         logo_ = std::make_unique<ImageWrapper>("./bakkesmod/data/assets/quellor_logo.tga", false, false);
         logo_->LoadForCanvas();
     }
@@ -31,13 +34,16 @@ public:
         ImGui::Checkbox("Don't skip when teammate is missing", &holdBack_);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("To allow disconnected teammate to reconnect");
         ImGui::TextUnformatted("Press the Set Keybind button below to bind command togglequellor to a key:");
-        ImGui::Combo(
-            "##keybind combo", &current_,
-            [](void* data, int index, const char** text) {
-                *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<std::size_t>(index)].c_str();
-                return true;
-            },
-            &keyNames_, static_cast<int>(keyNames_.size()), 20);
+        if (variableManager->getCvar("stockFilteredList").getBoolValue())
+            FilteredCombo();
+        else
+            ImGui::Combo(
+                "##keybind combo", &current_,
+                [](void* data, int index, const char** text) {
+                    *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<std::size_t>(index)].c_str();
+                    return true;
+                },
+                &keyNames_, static_cast<int>(keyNames_.size()), 20);
         ImGui::SameLine();
         ImGui::ButtonEx("Set Keybind", ImVec2(0, 0), ImGuiButtonFlags_AlignTextBaseLine);
         ImGui::SameLine();
@@ -59,6 +65,23 @@ public:
     }
 
 private:
+    void FilteredCombo()
+    {
+        const char* preview = current_ >= 0 ? keyNames_[static_cast<std::size_t>(current_)].c_str() : "Key List";
+        if (!ImGui::BeginCombo("##keybind combo", preview, ImGuiComboFlags_HeightLarge)) return;
+        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        filter_.Draw("##filter");
+        for (int i = 0; i < static_cast<int>(keyNames_.size()); ++i) {
+            const char* name = keyNames_[static_cast<std::size_t>(i)].c_str();
+            if (!filter_.PassFilter(name)) continue;
+            ImGui::PushID(i);
+            if (ImGui::Selectable(name, i == current_)) current_ = i;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+
+    ImGuiTextFilter filter_;
     std::vector<std::string> keyNames_ = quellor::BindableKeyNames();
     std::unique_ptr<ImageWrapper> logo_;
     bool reenable_ = false;

@@ -15,8 +15,9 @@ bool LocalTeamIsFull(GameWrapper& game)
 
     ServerWrapper gameState = game.GetCurrentGameState();
     ArrayWrapper<PriWrapper> players = gameState.GetPRIs();
+    const std::int32_t playerCount = players.Count();
     std::int32_t teamPlayers = 0;
-    for (std::int32_t i = 0; i < players.Count(); ++i) {
+    for (std::int32_t i = 0; i < playerCount; ++i) {
         if (players.Get(i).GetTeamNum() == localTeam) ++teamPlayers;
     }
     return !(teamPlayers < gameState.GetMaxTeamSize());

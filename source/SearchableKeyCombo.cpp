@@ -24,18 +24,33 @@ void LowerCaseInPlace(char* text)
         *text = (char)tolower((unsigned char)*text);
 }
 
-// Case-insensitive substring test, with tolower() in the current locale.
-// filter_lower is lower case already; nothing is copied, so a frame of the
-// open list allocates nothing.
+// tolower() in the current locale, for every byte, taken once: filtering
+// compares every name on every frame the list is open.
+const unsigned char* LowerCaseTable()
+{
+    static unsigned char table[256];
+    static bool filled = false;
+    if (!filled)
+    {
+        for (int c = 0; c < 256; c++)
+            table[c] = (unsigned char)tolower(c);
+        filled = true;
+    }
+    return table;
+}
+
+// Case-insensitive substring test. filter_lower is lower case already;
+// nothing is copied, so a frame of the open list allocates nothing.
 bool ItemMatchesFilter(const char* filter_lower, const std::string& item)
 {
     if (filter_lower[0] == 0)
         return true;
+    const unsigned char* lower = LowerCaseTable();
     for (const char* start = item.c_str(); *start; start++)
     {
         const char* a = start;
         const char* b = filter_lower;
-        while (*a && *b && (char)tolower((unsigned char)*a) == *b)
+        while (*a && *b && (char)lower[(unsigned char)*a] == *b)
         {
             a++;
             b++;
@@ -229,22 +244,23 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
             ImGui::SetItemDefaultFocus();
         ImGui::PopID();
     };
-    int shown_count = items_count;
+    // The positions the filter lets through, in a buffer kept from frame to
+    // frame: it grows with the list once, and a frame allocates nothing.
+    static ImVector<int> shown;
+    shown.resize(0);
     if (filtering)
-    {
-        shown_count = 0;
         for (int i = 0; i < items_count; i++)
             if (ItemMatchesFilter(filter_lower, items[i]))
-                shown_count++;
-    }
+                shown.push_back(i);
+    const int shown_count = filtering ? shown.Size : items_count;
+    auto item_at = [&](int row) { return filtering ? shown[row] : row; };
 
     if (ImGui::IsWindowAppearing())
     {
         // Every entry on the frame the list appears, so that the selected one
         // takes the default focus and the list scrolls to it.
-        for (int i = 0; i < items_count; i++)
-            if (!filtering || ItemMatchesFilter(filter_lower, items[i]))
-                display_item(i);
+        for (int row = 0; row < shown_count; row++)
+            display_item(item_at(row));
     }
     else
     {
@@ -252,22 +268,8 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
         ImGuiListClipper clipper;
         clipper.Begin(shown_count);
         while (clipper.Step())
-        {
-            if (!filtering)
-            {
-                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; i++)
-                    display_item(i);
-                continue;
-            }
-            for (int i = 0, shown = 0; i < items_count && shown < clipper.DisplayEnd; i++)
-            {
-                if (!ItemMatchesFilter(filter_lower, items[i]))
-                    continue;
-                if (shown >= clipper.DisplayStart)
-                    display_item(i);
-                shown++;
-            }
-        }
+            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; row++)
+                display_item(item_at(row));
     }
     if (shown_count == 0)
         ImGui::Selectable("No maps found", false, ImGuiSelectableFlags_Disabled, ImVec2(0, 0));

@@ -69,7 +69,7 @@ public:
     HostCounters counters;  // for tests and benchmarks
 
 private:
-    ModuleServices services_{record, faults, hooks, console, deferred, images, game, counters};
+    ModuleServices services_{record, faults, hooks, console, deferred, images, game, match, counters};
 
 public:
     ModuleLoader modules;

@@ -43,6 +43,7 @@ Match::Match()
 void Match::Start(int teamSize)
 {
     players_.clear();
+    localAddress_ = 0;
     score_[0] = score_[1] = 0;
     gameState_ = kGameState;
     over_ = false;
@@ -55,6 +56,7 @@ void Match::Start(int teamSize)
 void Match::Stop()
 {
     players_.clear();
+    localAddress_ = 0;
     gameState_ = 0;
     over_ = false;
     maxTeamSize_ = 0;
@@ -66,6 +68,7 @@ bool Match::AddPlayer(const std::string& name, std::uint8_t team)
                                    [&](const PlayerRecord& player) { return player.name == name; });
     if (taken || !InGame()) return false;
     players_.push_back({nextAddress_, name, team});
+    if (name == localName_) localAddress_ = nextAddress_;
     nextAddress_ += 0x100;
     return true;
 }
@@ -75,6 +78,7 @@ bool Match::RemovePlayer(const std::string& name)
     const auto found = std::find_if(players_.begin(), players_.end(),
                                     [&](const PlayerRecord& player) { return player.name == name; });
     if (found == players_.end()) return false;
+    if (found->name == localName_) localAddress_ = 0;
     players_.erase(found);
     return true;
 }
@@ -99,10 +103,7 @@ pluginsdk::ObjectAddress Match::LocalPlayerController() const
 
 pluginsdk::ObjectAddress Match::ControllerPri(pluginsdk::ObjectAddress controller) const
 {
-    if (controller != kLocalController) return 0;
-    const auto local = std::find_if(players_.begin(), players_.end(),
-                                    [&](const PlayerRecord& player) { return player.name == localName_; });
-    return local == players_.end() ? 0 : local->address;
+    return controller == kLocalController ? localAddress_ : 0;
 }
 
 std::uint8_t Match::PriTeamNum(pluginsdk::ObjectAddress pri) const

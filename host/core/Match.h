@@ -67,6 +67,7 @@ private:
 
     std::vector<PlayerRecord> players_;
     std::string localName_ = "You";
+    pluginsdk::ObjectAddress localAddress_ = 0;  // the local player's record, 0 while absent
     pluginsdk::ObjectAddress gameState_ = 0;
     pluginsdk::ObjectAddress nextAddress_ = 0x10000;
     int maxTeamSize_ = 0;

@@ -27,6 +27,7 @@ struct ModuleServices {
     DeferredCalls& deferred;
     ImageStore& images;
     GameAccess& game;
+    const Match& match;  // the game's match, read straight for its many small questions
     HostCounters& counters;
 };
 

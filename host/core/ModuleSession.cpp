@@ -11,7 +11,7 @@ auto ModuleSession::AskMatch(Question question) -> decltype(question(std::declva
 {
     if (!services_) return {};
     ++services_->counters.gameObjectQueries;
-    return question(services_->game.CurrentMatch());
+    return question(services_->match);
 }
 
 ModuleSession::ModuleSession(const ModuleServices& services, OwnerId owner, std::string moduleName)

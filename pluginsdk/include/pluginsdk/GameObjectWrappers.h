@@ -105,3 +105,39 @@ class ServerWrapper : public TeamGameEventWrapper {
 public:
     using TeamGameEventWrapper::TeamGameEventWrapper;
 };
+
+// The questions are answered inline: a replay-start handler may ask a dozen
+// of them, and each then costs one call into the host.
+
+inline std::uint8_t PlayerReplicationInfoWrapper::GetTeamNum() const
+{
+    return game() ? game()->PriTeamNum(memory_address()) : 0;
+}
+
+inline PriWrapper PlayerControllerWrapper::GetPRI() const
+{
+    if (!game()) return {};
+    return {game(), game()->ControllerPri(memory_address())};
+}
+
+inline int ArrayWrapper<PriWrapper>::Count() const
+{
+    return IsNull() ? 0 : game_->GameStatePriCount(owner_);
+}
+
+inline PriWrapper ArrayWrapper<PriWrapper>::Get(int index) const
+{
+    if (IsNull()) return {};
+    return {game_, game_->GameStatePriAt(owner_, index)};
+}
+
+inline ArrayWrapper<PriWrapper> GameEventWrapper::GetPRIs() const
+{
+    if (!game()) return {};
+    return {game(), memory_address()};
+}
+
+inline int TeamGameEventWrapper::GetMaxTeamSize() const
+{
+    return game() ? game()->GameStateMaxTeamSize(memory_address()) : 0;
+}

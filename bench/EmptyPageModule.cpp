@@ -1,0 +1,24 @@
+// A settings page that draws nothing: the frame every page costs, to take
+// away from the pages measured against each other.
+
+#include <imgui.h>
+
+#include <string>
+
+#include "SmallModule.h"
+
+namespace {
+
+class EmptyPage : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginSettingsWindow {
+public:
+    void RenderSettings() override {}
+    std::string SettingsPageName() override { return "Quellor"; }
+    void AttachUiContext(std::uintptr_t context) override
+    {
+        ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
+    }
+};
+
+}  // namespace
+
+SMALL_MODULE(EmptyPage, "EmptyPage")

@@ -1,0 +1,23 @@
+// The peer: the simplest replay-skip module there is, against the same SDK.
+// It hooks the replay-start function and answers "ReadyUp", nothing else; it
+// is what a player would otherwise install, and the baseline for what
+// Quellor's replay start costs.
+
+#include <string>
+
+#include "SmallModule.h"
+
+namespace {
+
+class Peer : public BakkesMod::Plugin::BakkesModPlugin {
+public:
+    void onLoad() override
+    {
+        gameAccess->HookEvent("Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay",
+                              [this](std::string) { gameAccess->ExecuteUnrealCommand("ReadyUp"); });
+    }
+};
+
+}  // namespace
+
+SMALL_MODULE(Peer, "Peer")
