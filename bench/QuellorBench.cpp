@@ -149,7 +149,8 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool 
         AllocationCounter counter(state);
         for (auto _ : state) gui.Frame();
     }
-    if (list != List::Closed) gui.PressKey(ImGuiKey_Escape);
+    // A click outside closes the list, whoever has the keyboard focus.
+    if (list != List::Closed) gui.Click(ImVec2(1250.0f, 700.0f));
     if (stock && list == List::Filtered) sandbox.Set("stockFilteredList", "0");
     gui.Frames(2);
 }

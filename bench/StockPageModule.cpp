@@ -22,7 +22,7 @@ public:
     {
         // 1: the key list is the library's BeginCombo() with a text field and
         // an ImGuiTextFilter inside, the stock way to filter a list.
-        variableManager->registerCvar("stockFilteredList", "0");
+        filtered_ = std::make_unique<CVarWrapper>(variableManager->registerCvar("stockFilteredList", "0"));
         logo_ = std::make_unique<ImageWrapper>("./bakkesmod/data/assets/quellor_logo.tga", false, false);
         logo_->LoadForCanvas();
     }
@@ -34,7 +34,7 @@ public:
         ImGui::Checkbox("Don't skip when teammate is missing", &holdBack_);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("To allow disconnected teammate to reconnect");
         ImGui::TextUnformatted("Press the Set Keybind button below to bind command togglequellor to a key:");
-        if (variableManager->getCvar("stockFilteredList").getBoolValue())
+        if (filtered_->getBoolValue())
             FilteredCombo();
         else
             ImGui::Combo(
@@ -82,6 +82,7 @@ private:
     }
 
     ImGuiTextFilter filter_;
+    std::unique_ptr<CVarWrapper> filtered_;
     std::vector<std::string> keyNames_ = quellor::BindableKeyNames();
     std::unique_ptr<ImageWrapper> logo_;
     bool reenable_ = false;
