@@ -127,8 +127,9 @@ std::string ReadText(const std::filesystem::path& file)
 
 // A person at the real window: real X input events through xdotool, the
 // window under Xvfb. Opens with the settings page up; "Set Keybind", then F1;
-// "Set Keybind" again, then a left click on the game view.
-TEST(FrontEnds, CapturingF1AndAMouseButtonInTheRealWindow)
+// again with a letter and with Escape; and again with a left click on the
+// game view.
+TEST(FrontEnds, CapturingKeysAndAMouseButtonInTheRealWindow)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithoutMatch().Build();
@@ -147,6 +148,10 @@ TEST(FrontEnds, CapturingF1AndAMouseButtonInTheRealWindow)
                           << click << "\nsleep 0.7\n"
                           << "xdotool key --window \"$w\" F1\nsleep 0.7\n"
                           << click << "\nsleep 0.7\n"
+                          << "xdotool key --window \"$w\" g\nsleep 0.7\n"
+                          << click << "\nsleep 0.7\n"
+                          << "xdotool key --window \"$w\" Escape\nsleep 0.7\n"
+                          << click << "\nsleep 0.7\n"
                           << "xdotool mousemove --window \"$w\" 1100 400 click 1\nsleep 0.7\n"
                           << "kill -TERM $p\nwait $p\n";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash '" +
@@ -154,7 +159,8 @@ TEST(FrontEnds, CapturingF1AndAMouseButtonInTheRealWindow)
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << ReadText(folder / "transcript.txt");
 
     const std::string transcript = ReadText(folder / "transcript.txt");
-    EXPECT_NE(transcript.find("Quellor: bind F1 togglequellor"), std::string::npos) << transcript;
+    for (const char* key : {"F1", "G", "Escape"})
+        EXPECT_NE(transcript.find(std::string("Quellor: bind ") + key + " togglequellor"), std::string::npos) << key;
     EXPECT_NE(transcript.find("Quellor: bind LeftMouseButton togglequellor"), std::string::npos) << transcript;
     const std::string stored = ReadText(folder / "bakkesmod/cfg/config.cfg");
     EXPECT_NE(stored.find("bind LeftMouseButton \"togglequellor\""), std::string::npos) << stored;
