@@ -62,26 +62,19 @@ struct BenchSandbox {
     std::unique_ptr<host::GuiDriver> gui;
 };
 
-BenchSandbox& Quellor()
+// One sandbox for each module, made on first use and kept for the run.
+BenchSandbox& SandboxOf(const std::string& moduleFile)
 {
-    static BenchSandbox sandbox(QUELLOR_MODULE_FILE);
-    return sandbox;
+    static std::map<std::string, std::unique_ptr<BenchSandbox>> sandboxes;
+    std::unique_ptr<BenchSandbox>& sandbox = sandboxes[moduleFile];
+    if (!sandbox) sandbox = std::make_unique<BenchSandbox>(moduleFile);
+    return *sandbox;
 }
-BenchSandbox& Peer()
-{
-    static BenchSandbox sandbox(PEER_MODULE_FILE);
-    return sandbox;
-}
-BenchSandbox& StockPage()
-{
-    static BenchSandbox sandbox(STOCK_PAGE_MODULE_FILE);
-    return sandbox;
-}
-BenchSandbox& EmptyPage()
-{
-    static BenchSandbox sandbox(EMPTY_PAGE_MODULE_FILE);
-    return sandbox;
-}
+
+BenchSandbox& Quellor() { return SandboxOf(QUELLOR_MODULE_FILE); }
+BenchSandbox& Peer() { return SandboxOf(PEER_MODULE_FILE); }
+BenchSandbox& StockPage() { return SandboxOf(STOCK_PAGE_MODULE_FILE); }
+BenchSandbox& EmptyPage() { return SandboxOf(EMPTY_PAGE_MODULE_FILE); }
 
 // Counts allocations over the timed loop, per iteration.
 class AllocationCounter {

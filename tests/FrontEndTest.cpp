@@ -117,14 +117,6 @@ ImVec2 SetKeybindButtonInTheWindow()
     return demo::QuellorPage(gui.Pass()).SetKeybindButton();
 }
 
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A person at the real window: real X input events through xdotool, the
 // window under Xvfb. Opens with the settings page up; "Set Keybind", then F1;
 // again with a letter and with Escape; and again with a left click on the
@@ -156,13 +148,13 @@ TEST(FrontEnds, CapturingKeysAndAMouseButtonInTheRealWindow)
                           << "kill -TERM $p\nwait $p\n";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash '" +
                                 script.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << ReadText(folder / "transcript.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << testsupport::ReadFile(folder / "transcript.txt");
 
-    const std::string transcript = ReadText(folder / "transcript.txt");
+    const std::string transcript = testsupport::ReadFile(folder / "transcript.txt");
     for (const char* key : {"F1", "G", "Escape"})
         EXPECT_NE(transcript.find(std::string("Quellor: bind ") + key + " togglequellor"), std::string::npos) << key;
     EXPECT_NE(transcript.find("Quellor: bind LeftMouseButton togglequellor"), std::string::npos) << transcript;
-    const std::string stored = ReadText(folder / "bakkesmod/cfg/config.cfg");
+    const std::string stored = testsupport::ReadFile(folder / "bakkesmod/cfg/config.cfg");
     EXPECT_NE(stored.find("bind LeftMouseButton \"togglequellor\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("skipKeybind \"LeftMouseButton\""), std::string::npos) << stored;
     // The last frame: the page again, and the toast with the logo as its icon.

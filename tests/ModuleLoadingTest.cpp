@@ -10,6 +10,7 @@
 namespace {
 
 using testsupport::QuellorHostTest;
+using testsupport::WriteFile;
 using testsupport::TestModulePath;
 
 struct BadModuleCase {
@@ -17,12 +18,6 @@ struct BadModuleCase {
     std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
     const char* reason;  // part of the refusal
 };
-
-std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& contents)
-{
-    std::ofstream(file, std::ios::binary) << contents;
-    return file;
-}
 
 const BadModuleCase kBadModules[] = {
     {"NotAModule", [](const auto& folder) { return WriteFile(folder / "notes.so", "just some text\n"); },

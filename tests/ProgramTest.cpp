@@ -13,26 +13,14 @@
 namespace {
 
 using testsupport::GameFolder;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
-
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // Runs the program from the test's own folder, with no input.
 ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)

@@ -11,24 +11,12 @@
 namespace {
 
 using testsupport::GameFolder;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 std::filesystem::path ConfigFile(const GameFolder& folder)
 {
     return folder.Path() / "bakkesmod/cfg/config.cfg";
-}
-
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 // One run of the host in a game folder that outlives it.

@@ -28,6 +28,11 @@ private:
     std::filesystem::path path_;
 };
 
+// Whole files, as bytes; a file that cannot be read reads as "". Writing
+// makes the folders on the way and returns the file.
+std::string ReadFile(const std::filesystem::path& file);
+std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& contents);
+
 std::filesystem::path QuellorModulePath();
 // One of the small modules in tests/modules, by its file name without ".so".
 std::filesystem::path TestModulePath(const std::string& name);
