@@ -245,14 +245,16 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
         ImGui::PopID();
     };
     // The positions the filter lets through, in a buffer kept from frame to
-    // frame: it grows with the list once, and a frame allocates nothing.
-    static ImVector<int> shown;
-    shown.resize(0);
+    // frame: it grows with the list once, and a frame allocates nothing. A
+    // std::vector rather than an ImVector, whose memory would be counted in
+    // whatever context is current when the module lets go of it.
+    static std::vector<int> shown;
+    shown.clear();
     if (filtering)
         for (int i = 0; i < items_count; i++)
             if (ItemMatchesFilter(filter_lower, items[i]))
                 shown.push_back(i);
-    const int shown_count = filtering ? shown.Size : items_count;
+    const int shown_count = filtering ? (int)shown.size() : items_count;
     auto item_at = [&](int row) { return filtering ? shown[row] : row; };
 
     if (ImGui::IsWindowAppearing())
