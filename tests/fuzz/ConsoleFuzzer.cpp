@@ -70,6 +70,8 @@ bool Skipped(const std::vector<std::string>& words)
 {
     if (words.empty()) return true;
     if (words[0] == "load") return true;
+    // Long runs of game time only slow the fuzzer down.
+    if (words[0] == "wait" && words.size() == 2 && std::atof(words[1].c_str()) > kMaxTicks * 0.1) return true;
     return words[0] == "tick" && words.size() == 2 && std::atoi(words[1].c_str()) > kMaxTicks;
 }
 
