@@ -18,14 +18,9 @@ float CalcMaxPopupHeightFromItemCount(int items_count)
     return (g.FontSize + g.Style.ItemSpacing.y) * items_count - g.Style.ItemSpacing.y + (g.Style.WindowPadding.y * 2);
 }
 
-void LowerCaseInPlace(char* text)
-{
-    for (; *text; text++)
-        *text = (char)tolower((unsigned char)*text);
-}
-
 // tolower() in the current locale, for every byte, taken once: filtering
-// compares every name on every frame the list is open.
+// compares every name on every frame the list is open. The game thread alone
+// draws, so the first call fills it without a race.
 const unsigned char* LowerCaseTable()
 {
     static unsigned char table[256];
@@ -37,6 +32,14 @@ const unsigned char* LowerCaseTable()
         filled = true;
     }
     return table;
+}
+
+// Lower case by the same table as the names, so that both are folded alike.
+void LowerCaseInPlace(char* text)
+{
+    const unsigned char* lower = LowerCaseTable();
+    for (; *text; text++)
+        *text = (char)lower[(unsigned char)*text];
 }
 
 // Case-insensitive substring test. filter_lower is lower case already;

@@ -49,6 +49,15 @@ bool GameLoop::AdvanceUntil(const std::function<bool()>& done, double limitSecon
     return true;
 }
 
+void GameLoop::Ticks(int count)
+{
+    for (int i = 0; i < count; ++i) game_.Tick();
+    // Game time moved on with no frames drawn: the schedule starts afresh.
+    now_ += count * game_.Options().tickSeconds;
+    nextTick_ = now_ + game_.Options().tickSeconds;
+    nextFrame_ = now_ + frameSeconds_;
+}
+
 void GameLoop::Frames(int count)
 {
     for (int i = 0; i < count && drawFrame_; ++i) drawFrame_();

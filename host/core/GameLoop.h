@@ -21,6 +21,8 @@ public:
     void Advance(double seconds);
     // Advances until done() holds, at most limitSeconds; false if it never did.
     bool AdvanceUntil(const std::function<bool()>& done, double limitSeconds);
+    // Runs count ticks now, with no frames between them.
+    void Ticks(int count);
     // Draws count frames now, with no game time passing.
     void Frames(int count);
 

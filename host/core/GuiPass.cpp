@@ -163,8 +163,9 @@ void GuiPass::DrawControlPanel()
     if (ImGui::Button("Teammate leaves")) {
         for (const PlayerRecord& player : host_.match.Players()) {
             if (player.team == 0 && player.name != host_.match.LocalPlayerName()) {
-                host_.match.RemovePlayer(player.name);
-                host_.record.Add(RecordKind::Match, "", player.name + " left the match");
+                const std::string name = player.name;  // the record goes with the player
+                host_.match.RemovePlayer(name);
+                host_.record.Add(RecordKind::Match, "", name + " left the match");
                 break;
             }
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Closing what a module's drawing left open when it threw: the windows,
-// popups and child windows it began, and the ids, groups, colours, style
-// variables and fonts it pushed. Without this the host's own End() calls
+// popups, child windows, tables and tab bars it began, and the ids, groups,
+// item flags, disabled blocks, focus scopes, colours, style variables and
+// fonts it pushed. Without this the host's own End() calls
 // would meet a stack that does not match and Dear ImGui would stop the
 // program.
 
@@ -16,9 +17,15 @@ struct GuiStackDepth {
     ImGuiWindow* window = nullptr;
     int ids = 0;  // of that window
     int groups = 0;
+    int itemFlags = 0;
+    int disabled = 0;
+    int focusScopes = 0;
     int colors = 0;
     int styleVars = 0;
     int fonts = 0;
+    void* table = nullptr;
+    void* tabBar = nullptr;
+    int tabBars = 0;
 };
 
 // Taken right before the host calls a module's drawing.

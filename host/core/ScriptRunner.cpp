@@ -103,7 +103,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         int count = 1;
         if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
             return fail("Usage: tick [COUNT]");
-        for (int i = 0; i < count; ++i) host_.game.Tick();
+        loop_.Ticks(count);
         return true;
     }
     if (verb == "wait") {

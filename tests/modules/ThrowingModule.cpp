@@ -35,14 +35,27 @@ public:
                                       false);
     }
 
-    // Throws halfway through drawing: inside a window, a child window, an
-    // id, a colour and a style variable of its own.
+    // Throws halfway through drawing: inside a tab bar and an item flag of
+    // its own in the host's window, then a child window with an id, a colour,
+    // a style variable, and (where the library has them) a disabled block and
+    // a table.
     void RenderSettings() override
     {
+        ImGui::BeginTabBar("inner tabs");
+        ImGui::BeginTabItem("one");
+        ImGui::PushButtonRepeat(true);
         ImGui::PushID("page");
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 0, 0, 255));
-        ImGui::BeginChild("##inner", ImVec2(100.0f, 100.0f));
+        ImGui::BeginChild("##inner", ImVec2(300.0f, 100.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
+#if IMGUI_VERSION_NUM >= 18600
+        ImGui::BeginDisabled();
+        if (ImGui::BeginTable("table", 2)) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted("in a cell");
+            ImGui::PushID(3);
+        }
+#endif
         ImGui::TextUnformatted("about to throw");
         throw std::runtime_error("the page broke");
     }

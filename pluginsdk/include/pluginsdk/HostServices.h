@@ -97,8 +97,6 @@ struct CVarSettings {
 };
 
 // Variables are addressed by name: names are unique in the host's registry.
-// One module's view of the console; once the module is unloaded every call
-// does nothing and every answer is empty or false.
 // A variable's value as the host keeps it: its text, and the number the text
 // reads as (NumberText.h), kept side by side so that reading either is free.
 struct CVarValue {
@@ -106,6 +104,9 @@ struct CVarValue {
     double number = 0.0;
 };
 
+// One module's view of the console; once the module is unloaded every call
+// does nothing and every answer is empty or false. A CVarValue handed out
+// before goes on showing its variable, which outlives the module.
 class ConsoleServices {
 public:
     // Shared by the host, the module's wrappers and their variable handles.
