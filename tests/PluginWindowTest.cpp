@@ -52,6 +52,19 @@ TEST_F(PluginWindows, AnOverlayShowsTheCursorWhileItIsOpen)
     EXPECT_FALSE(gui->Pass().IO().MouseDrawCursor);
 }
 
+// The window turns a click into the game's key only off every GUI window.
+TEST_F(PluginWindows, TheMouseIsTheGuisOnlyOverItsWindows)
+{
+    Play({"openmenu settings", "togglequellor"});  // a toast, which takes no input
+    gui->Frames(2);
+    EXPECT_TRUE(gui->Pass().MouseIsOnGui(ImVec2(300.0f, 200.0f))) << "on the settings window";
+    EXPECT_FALSE(gui->Pass().MouseIsOnGui(ImVec2(1100.0f, 400.0f))) << "on the game view";
+    EXPECT_FALSE(gui->Pass().MouseIsOnGui(ImVec2(1100.0f, 30.0f))) << "on a toast";
+    Play({"closemenu settings"});
+    gui->Frames(2);
+    EXPECT_FALSE(gui->Pass().MouseIsOnGui(ImVec2(300.0f, 200.0f))) << "where the closed window was";
+}
+
 TEST_F(PluginWindows, OpenWindowsGoByTheirTitleOrElseTheirMenuName)
 {
     Play({"openmenu quellorbind", "openmenu blocker"});

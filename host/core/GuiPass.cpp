@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <imgui_internal.h>
+
 #include "GuiRecovery.h"
 #include "HeadlessImGui.h"
 
@@ -96,6 +98,17 @@ void GuiPass::DrawModuleWindows()
             window.DrawWindow();
         });
     }
+}
+
+bool GuiPass::MouseIsOnGui(ImVec2 position) const
+{
+    const ImGuiContext& g = *context_;
+    if (g.ActiveId != 0) return true;
+    for (const ImGuiWindow* window : g.Windows) {
+        if (!window->WasActive || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
+        if (window->OuterRectClipped.Contains(position)) return true;
+    }
+    return false;
 }
 
 template <typename Draw>

@@ -38,6 +38,11 @@ public:
     // line and the transcript. Off by default.
     bool showControlPanel = false;
 
+    // Whether position lies on a GUI window that takes the mouse, as the
+    // windows stood on the last frame, or an item of the GUI is held: the
+    // mouse there is the GUI's, and elsewhere the game's.
+    bool MouseIsOnGui(ImVec2 position) const;
+
     // Where the current settings page began on the last frame, in screen
     // coordinates (tests lay out clicks from it).
     ImVec2 PageOrigin() const { return pageOrigin_; }

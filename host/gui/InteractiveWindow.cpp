@@ -34,11 +34,21 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods
 }
 
 // Mouse buttons and the wheel on the game view, outside every GUI window,
-// are the game's; on a GUI window they stay in the GUI.
+// are the game's; on a GUI window they stay in the GUI. Where the pointer is
+// is asked when the event comes, not taken from the last frame, which may
+// predate a move in the same batch of events.
+bool MouseIsOnGui(GLFWwindow* window, const WindowState& state)
+{
+    double x = 0.0;
+    double y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    return state.gui->MouseIsOnGui(ImVec2(static_cast<float>(x), static_cast<float>(y)));
+}
+
 void OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
 {
     auto* state = static_cast<WindowState*>(glfwGetWindowUserPointer(window));
-    if (action != GLFW_PRESS || !state || state->gui->IO().WantCaptureMouse) return;
+    if (action != GLFW_PRESS || !state || MouseIsOnGui(window, *state)) return;
     const std::string name = GameMouseButtonName(button);
     if (!name.empty()) state->host->PressKey(name);
 }
@@ -46,7 +56,7 @@ void OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
 void OnScroll(GLFWwindow* window, double /*xOffset*/, double yOffset)
 {
     auto* state = static_cast<WindowState*>(glfwGetWindowUserPointer(window));
-    if (!state || state->gui->IO().WantCaptureMouse) return;
+    if (!state || MouseIsOnGui(window, *state)) return;
     const std::string name = GameScrollName(yOffset);
     if (!name.empty()) state->host->PressKey(name);
 }
