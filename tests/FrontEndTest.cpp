@@ -129,31 +129,36 @@ TEST(FrontEnds, CapturingKeysAndAMouseButtonInTheRealWindow)
     const ImVec2 button = SetKeybindButtonInTheWindow();
     const std::string click = "xdotool mousemove --window \"$w\" " + std::to_string(static_cast<int>(button.x)) + " " +
                               std::to_string(static_cast<int>(button.y)) + " click 1";
+    // Each step waits for what the transcript shows of the one before, not
+    // for a fixed time: under the sanitizers frames come slowly.
     const std::filesystem::path script = folder / "person.sh";
-    std::ofstream(script) << "'" << QUELLOR_HOST_PROGRAM << "' --game '" << folder.string() << "' --module '"
+    const std::string transcript = (folder / "transcript.txt").string();
+    std::ofstream(script) << "await() { for i in $(seq 400); do [ \"$(grep -c -- \"$1\" '" << transcript
+                          << "')\" -ge \"$2\" ] && sleep 0.3 && return 0; sleep 0.1; done; echo \"no $1\" >&2; exit 1; }\n"
+                          << "'" << QUELLOR_HOST_PROGRAM << "' --game '" << folder.string() << "' --module '"
                           << testsupport::QuellorModulePath().string() << "' --gui --screenshot '"
-                          << (folder / "window.png").string() << "' >'" << (folder / "transcript.txt").string()
-                          << "' 2>&1 &\n"
+                          << (folder / "window.png").string() << "' >'" << transcript << "' 2>&1 &\n"
                           << "p=$!\n"
                           << "w=$(xdotool search --sync --onlyvisible --name 'Quellor sandbox host' | head -n 1)\n"
-                          << "sleep 1\n"
-                          << click << "\nsleep 0.7\n"
-                          << "xdotool key --window \"$w\" F1\nsleep 0.7\n"
-                          << click << "\nsleep 0.7\n"
-                          << "xdotool key --window \"$w\" g\nsleep 0.7\n"
-                          << click << "\nsleep 0.7\n"
-                          << "xdotool key --window \"$w\" Escape\nsleep 0.7\n"
-                          << click << "\nsleep 0.7\n"
-                          << "xdotool mousemove --window \"$w\" 1100 400 click 1\nsleep 0.7\n"
+                          << "await 'the window is up' 1\n"
+                          << click << "\nawait 'openmenu quellorbind' 1\n"
+                          << "xdotool key --window \"$w\" F1\nawait 'bind F1 togglequellor' 1\n"
+                          << click << "\nawait 'openmenu quellorbind' 2\n"
+                          << "xdotool key --window \"$w\" g\nawait 'bind G togglequellor' 1\n"
+                          << click << "\nawait 'openmenu quellorbind' 3\n"
+                          << "xdotool key --window \"$w\" Escape\nawait 'bind Escape togglequellor' 1\n"
+                          << click << "\nawait 'openmenu quellorbind' 4\n"
+                          << "xdotool mousemove --window \"$w\" 1100 400 click 1\n"
+                          << "await 'bind LeftMouseButton togglequellor' 1\n"
                           << "kill -TERM $p\nwait $p\n";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash '" +
                                 script.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << testsupport::ReadFile(folder / "transcript.txt");
 
-    const std::string transcript = testsupport::ReadFile(folder / "transcript.txt");
+    const std::string printed = testsupport::ReadFile(transcript);
     for (const char* key : {"F1", "G", "Escape"})
-        EXPECT_NE(transcript.find(std::string("Quellor: bind ") + key + " togglequellor"), std::string::npos) << key;
-    EXPECT_NE(transcript.find("Quellor: bind LeftMouseButton togglequellor"), std::string::npos) << transcript;
+        EXPECT_NE(printed.find(std::string("Quellor: bind ") + key + " togglequellor"), std::string::npos) << key;
+    EXPECT_NE(printed.find("Quellor: bind LeftMouseButton togglequellor"), std::string::npos) << printed;
     const std::string stored = testsupport::ReadFile(folder / "bakkesmod/cfg/config.cfg");
     EXPECT_NE(stored.find("bind LeftMouseButton \"togglequellor\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("skipKeybind \"LeftMouseButton\""), std::string::npos) << stored;

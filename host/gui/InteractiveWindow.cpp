@@ -139,6 +139,8 @@ bool RunInteractiveWindow(Host& host, int maxFrames, const std::string& screensh
             if (!screenshot.empty() && (frame + 1 == maxFrames || glfwWindowShouldClose(window)))
                 saved = WriteFramebufferPng(width, height, screenshot, error);
             glfwSwapBuffers(window);
+            // Once a couple of frames have laid out the windows, the player can use them.
+            if (frame == 2) host.record.Add(RecordKind::Menu, "", "the window is up", "window");
         }
         ImGui::SetCurrentContext(gui.Context());
         ImGui_ImplOpenGL3_Shutdown();
