@@ -1,8 +1,6 @@
 #include "Console.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -79,9 +77,9 @@ std::string Console::RangeProblem(const Variable& variable, const std::string& v
 {
     const pluginsdk::CVarSettings& settings = variable.settings;
     if (!settings.hasMin && !settings.hasMax) return {};
-    char* end = nullptr;
-    const double number = std::strtod(value.c_str(), &end);
-    if (value.empty() || end != value.c_str() + value.size() || std::isnan(number)) return "not a number";
+    const pluginsdk::NumberReading reading = pluginsdk::ReadNumber(value);
+    if (!reading.wholeText) return "not a number";
+    const double number = reading.value;
     if (settings.hasMin && number < settings.min) return "below " + std::to_string(settings.min);
     if (settings.hasMax && number > settings.max) return "above " + std::to_string(settings.max);
     return {};

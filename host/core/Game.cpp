@@ -88,6 +88,20 @@ bool Game::EndMatch()
     return true;
 }
 
+bool Game::PlayerJoins(const std::string& name, std::uint8_t team)
+{
+    if (!match_.AddPlayer(name, team)) return false;
+    record_.Add(RecordKind::Match, "", name + " joined " + TeamName(team));
+    return true;
+}
+
+bool Game::PlayerLeaves(const std::string& name)
+{
+    if (!match_.RemovePlayer(name)) return false;
+    record_.Add(RecordKind::Match, "", name + " left the match");
+    return true;
+}
+
 bool Game::PressKey(const std::string& keyName, std::string* error)
 {
     if (!match_.IsKeyName(keyName)) {

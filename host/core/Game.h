@@ -4,6 +4,7 @@
 // send. Each game event runs the hooked game function (GameNames.h) through
 // the event hooks.
 
+#include <cstdint>
 #include <string>
 
 #include "DeferredCalls.h"
@@ -55,6 +56,10 @@ public:
     void StartReplay();
     // The match ends; false while a replay plays or if it is over already.
     bool EndMatch();
+    // A player joins a team (0 blue, 1 orange) or leaves; false, with
+    // nothing done, where Match refuses it.
+    bool PlayerJoins(const std::string& name, std::uint8_t team);
+    bool PlayerLeaves(const std::string& name);
     // The game handles a key press: the key-press function runs. False, with
     // the reason, for a name the game does not know as a key.
     bool PressKey(const std::string& keyName, std::string* error = nullptr);

@@ -176,9 +176,7 @@ void GuiPass::DrawControlPanel()
     if (ImGui::Button("Teammate leaves")) {
         for (const PlayerRecord& player : host_.match.Players()) {
             if (player.team == 0 && player.name != host_.match.LocalPlayerName()) {
-                const std::string name = player.name;  // the record goes with the player
-                host_.match.RemovePlayer(name);
-                host_.record.Add(RecordKind::Match, "", name + " left the match");
+                host_.game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
                 break;
             }
         }
@@ -186,11 +184,7 @@ void GuiPass::DrawControlPanel()
     ImGui::SameLine();
     if (ImGui::Button("Teammate joins")) {
         for (int i = 1; i < 64; ++i) {
-            const std::string name = "Blue" + std::to_string(i);
-            if (host_.match.AddPlayer(name, 0)) {
-                host_.record.Add(RecordKind::Match, "", name + " joined blue");
-                break;
-            }
+            if (host_.game.PlayerJoins("Blue" + std::to_string(i), 0)) break;
         }
     }
     ImGui::SameLine();

@@ -84,13 +84,20 @@ bool Host::SetMenuOpen(const std::string& menu, bool open)
     return false;
 }
 
+template <typename Answer>
+Answer Host::AskWindow(const LoadedModule& module, const char* place,
+                       Answer (BakkesMod::Plugin::PluginWindow::*slot)())
+{
+    Answer answer{};
+    if (module.pluginWindow) faults.Guard(module.id, place, "", [&] { answer = (module.pluginWindow->*slot)(); });
+    return answer;
+}
+
 const LoadedModule* Host::WindowBlockingGameInput()
 {
     for (const auto& module : modules.All()) {
-        if (!module->windowOpen || !module->pluginWindow) continue;
-        bool blocks = false;
-        faults.Guard(module->id, "BlocksGameInput", "", [&] { blocks = module->pluginWindow->BlocksGameInput(); });
-        if (blocks) return module.get();
+        if (module->windowOpen && AskWindow(*module, "BlocksGameInput", &BakkesMod::Plugin::PluginWindow::BlocksGameInput))
+            return module.get();
     }
     return nullptr;
 }
@@ -98,10 +105,8 @@ const LoadedModule* Host::WindowBlockingGameInput()
 bool Host::OverlayActive()
 {
     for (const auto& module : modules.All()) {
-        if (!module->windowOpen || !module->pluginWindow) continue;
-        bool overlay = false;
-        faults.Guard(module->id, "IsOverlayActive", "", [&] { overlay = module->pluginWindow->IsOverlayActive(); });
-        if (overlay) return true;
+        if (module->windowOpen && AskWindow(*module, "IsOverlayActive", &BakkesMod::Plugin::PluginWindow::IsOverlayActive))
+            return true;
     }
     return false;
 }
@@ -110,9 +115,8 @@ std::vector<std::string> Host::OpenWindowTitles()
 {
     std::vector<std::string> titles;
     for (const auto& module : modules.All()) {
-        if (!module->windowOpen || !module->pluginWindow) continue;
-        std::string title;
-        faults.Guard(module->id, "WindowTitle", "", [&] { title = module->pluginWindow->WindowTitle(); });
+        if (!module->windowOpen) continue;
+        const std::string title = AskWindow(*module, "WindowTitle", &BakkesMod::Plugin::PluginWindow::WindowTitle);
         titles.push_back(title.empty() ? WindowMenuName(*module) : title);
     }
     return titles;
@@ -120,10 +124,7 @@ std::vector<std::string> Host::OpenWindowTitles()
 
 std::string Host::WindowMenuName(const LoadedModule& module)
 {
-    std::string name;
-    if (module.pluginWindow)
-        faults.Guard(module.id, "WindowMenuName", "", [&] { name = module.pluginWindow->WindowMenuName(); });
-    return name;
+    return AskWindow(module, "WindowMenuName", &BakkesMod::Plugin::PluginWindow::WindowMenuName);
 }
 
 }  // namespace host

@@ -100,6 +100,12 @@ public:
     const HostOptions& Options() const { return options_; }
 
 private:
+    // One of an open window's answers, through the fault boundary; the
+    // default value if the slot throws.
+    template <typename Answer>
+    Answer AskWindow(const LoadedModule& module, const char* place,
+                     Answer (BakkesMod::Plugin::PluginWindow::*slot)());
+
     HostOptions options_;
     bool settingsMenuOpen_ = false;
 };

@@ -82,17 +82,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
     }
     if (verb == "leave") {
         if (!expectWords(2, "leave NAME")) return false;
-        if (!host_.match.RemovePlayer(words[1])) return fail("No player " + words[1]);
-        host_.record.Add(RecordKind::Match, "", words[1] + " left the match");
-        return true;
+        return host_.game.PlayerLeaves(words[1]) ? true : fail("No player " + words[1]);
     }
     if (verb == "join") {
         std::uint8_t team = 0;
         if (!expectWords(3, "join NAME blue|orange")) return false;
         if (!ParseTeam(words[2], team)) return fail("Not a team: " + words[2]);
-        if (!host_.match.AddPlayer(words[1], team)) return fail(words[1] + " cannot join (no match, or name taken)");
-        host_.record.Add(RecordKind::Match, "", words[1] + " joined " + words[2]);
-        return true;
+        return host_.game.PlayerJoins(words[1], team) ? true
+                                                      : fail(words[1] + " cannot join (no match, or name taken)");
     }
     if (verb == "key") {
         std::string reason;
