@@ -8,6 +8,17 @@
 
 namespace host {
 
+namespace {
+
+// The text, and the number it reads as beside it, for handles that read it.
+void Store(pluginsdk::CVarValue& value, const std::string& text)
+{
+    value.text = text;
+    value.number = pluginsdk::ReadNumber(text).value;
+}
+
+}  // namespace
+
 void Console::Print(const std::string& line)
 {
     log_.push_back(line);
@@ -38,8 +49,7 @@ void Console::RegisterVariable(OwnerId owner, const std::string& module, const s
         return;
     }
     auto value = std::make_shared<pluginsdk::CVarValue>();
-    value->text = settings.defaultValue;
-    value->number = pluginsdk::ReadNumber(value->text).value;
+    Store(*value, settings.defaultValue);
     variables_.push_back({name, std::move(value), settings, owner});
     record_.Add(RecordKind::VariableRegistered, module, name + " = \"" + settings.defaultValue + "\"", name);
 }
@@ -99,8 +109,8 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
         Print("Refused value " + shown + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value->text));
         return false;
     }
-    const std::string oldValue = std::exchange(variable->value->text, value);
-    variable->value->number = pluginsdk::ReadNumber(value).value;
+    const std::string oldValue = variable->value->text;
+    Store(*variable->value, value);
     record_.Add(RecordKind::VariableChanged, byModule, name + " = " + QuoteText(value), name);
 
     // A callback may add callbacks or set variables; run the ones present now.

@@ -26,10 +26,10 @@ struct ReplayOutcome {
     double playedSeconds = 0.0;  // game time it has played
 };
 
-// What a module's session may see of the game and ask of it.
+// What a module's session may see of the game and ask of it (the match it
+// reads directly, ModuleServices.h).
 class GameAccess {
 public:
-    virtual const Match& CurrentMatch() const = 0;
     virtual double Clock() const = 0;
     // A game command from a module ("ReadyUp").
     virtual void RunGameCommand(const std::string& module, const std::string& command) = 0;
@@ -65,7 +65,6 @@ public:
     bool PressKey(const std::string& keyName, std::string* error = nullptr);
 
     // GameAccess
-    const Match& CurrentMatch() const override { return match_; }
     double Clock() const override { return clock_; }
     void RunGameCommand(const std::string& module, const std::string& command) override;
 

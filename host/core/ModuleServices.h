@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the host that a module session hands a module, and nothing
 // more: what a module registers goes into the hooks, the console and the
-// deferred calls; it sees the match and the clock through the game and sends
-// it game commands; images, the record and the fault boundary serve it.
+// deferred calls; it reads the match, sees the clock through the game and
+// sends it game commands; images, the record and the fault boundary serve it.
 
 #include "Console.h"
 #include "DeferredCalls.h"

@@ -75,7 +75,7 @@ void ModuleSession::Toast(const pluginsdk::ToastRequest& toast)
 
 std::string ModuleSession::GetFNameByIndex(int index)
 {
-    return services_ ? services_->game.CurrentMatch().NameAt(index) : std::string();
+    return services_ ? services_->match.NameAt(index) : std::string();
 }
 
 pluginsdk::ObjectAddress ModuleSession::LocalPlayerController()
