@@ -31,19 +31,15 @@ protected:
         std::string error;
         ASSERT_NE(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
         gui = std::make_unique<host::GuiDriver>(*host);
+        runner->AttachFrames([this] { gui->Frame(); });
     }
     void TearDown() override { gui.reset(); }
 
-    // Script lines, with "frame" drawing one GUI frame.
+    // Script lines; "frame" draws a GUI frame.
     void Play(const std::vector<std::string>& lines)
     {
-        for (const std::string& line : lines) {
-            std::string error;
-            if (line == "frame")
-                gui->Frame();
-            else
-                ASSERT_TRUE(sandbox->Play({line}, &error)) << error;
-        }
+        std::string error;
+        ASSERT_TRUE(sandbox->Play(lines, &error)) << error;
     }
 
     int ThrowerFaults() const
