@@ -1,6 +1,9 @@
 // Binding the toggle command to a key: from the key list, or by capturing the
 // next key pressed in a small window of the plugin's own.
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include <imgui.h>
@@ -19,7 +22,9 @@ void Quellor::BindToggleKey(std::string key)
     // as "G; unbind F1" cannot run a second command.
     if (!quellor::IsBareKeyName(key)) return;
 
-    const std::string oldKey = skipKeybindVar->getStringValue();
+    // A name typed into the console as "G " still names G, which is bound:
+    // compared and unbound without its blanks, it is not left bound behind.
+    const std::string oldKey = quellor::StoredKeyName(skipKeybindVar->getStringValue());
     if (key == oldKey) return;
 
     std::string message = "togglequellor bound to " + key;
@@ -68,7 +73,7 @@ void Quellor::OnKeyPressed(ActorWrapper /*caller*/, void* params, std::string /*
         // A key outside the list is not bound; the player hears why, and the
         // page goes on showing the key that is still bound, so that "Unbind"
         // reaches it.
-        selectedKeyIndex = quellor::FindKeyIndex(keyNames, skipKeybindVar->getStringValue());
+        selectedKeyIndex = quellor::FindKeyIndex(keyNames, quellor::StoredKeyName(skipKeybindVar->getStringValue()));
         const std::string shownName = quellor::IsBareKeyName(keyName) ? keyName : std::string("This key");
         ShowStatusToast(shownName + " cannot be bound to togglequellor!", quellor::kStatusToastSeconds);
     });
@@ -76,13 +81,24 @@ void Quellor::OnKeyPressed(ActorWrapper /*caller*/, void* params, std::string /*
 
 void Quellor::DrawWindow()
 {
+    constexpr float kFontScale = 1.6f;
+    constexpr char kPrompt[] = "Press any key";
+
+    // The window is 140 by 40 where its prompt fits. With a wider font (the
+    // library's own default among them) it widens just enough to show the
+    // whole prompt rather than cut it off.
     const ImGuiIO& io = ImGui::GetIO();
+    const ImFont* font = ImGui::GetFont();
+    const float fontSize = font->FontSize * font->Scale * io.FontGlobalScale * kFontScale;
+    const float promptWidth = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, kPrompt).x;
+    const float width = std::max(140.0f, std::ceil(promptWidth + 2.0f * ImGui::GetStyle().WindowPadding.x));
+
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Once,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(140.0f, 40.0f), ImGuiCond_Once);
+    ImGui::SetNextWindowSize(ImVec2(width, 40.0f), ImGuiCond_Once);
     ImGui::Begin("Set Keybind", &keyCaptureOpen, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize);
-    ImGui::SetWindowFontScale(1.6f);
-    ImGui::TextUnformatted("Press any key");
+    ImGui::SetWindowFontScale(kFontScale);
+    ImGui::TextUnformatted(kPrompt);
     ImGui::End();
 }
 

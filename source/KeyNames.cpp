@@ -44,4 +44,14 @@ bool IsBareKeyName(const std::string& text)
     return true;
 }
 
+std::string StoredKeyName(const std::string& storedValue)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0;
+    std::size_t end = storedValue.size();
+    while (begin < end && blank(storedValue[begin])) ++begin;
+    while (end > begin && blank(storedValue[end - 1])) --end;
+    return storedValue.substr(begin, end - begin);
+}
+
 }  // namespace quellor

@@ -16,4 +16,8 @@ std::int32_t FindKeyIndex(const std::vector<std::string>& keyNames, const std::s
 // only kind of text the plugin ever puts into a console line.
 bool IsBareKeyName(const std::string& text);
 
+// The key a stored "skipKeybind" value names: the value without the blanks
+// (spaces and tabs) that typing it into the console may have left around it.
+std::string StoredKeyName(const std::string& storedValue);
+
 }  // namespace quellor

@@ -28,7 +28,8 @@ void Quellor::RenderSettings()
 
     // Position 0 is both the starting value and "F1", so the stored key is
     // looked up for as long as the selection stays there.
-    if (selectedKeyIndex == 0) selectedKeyIndex = quellor::FindKeyIndex(keyNames, skipKeybindVar->getStringValue());
+    if (selectedKeyIndex == 0)
+        selectedKeyIndex = quellor::FindKeyIndex(keyNames, quellor::StoredKeyName(skipKeybindVar->getStringValue()));
 
     if (ImGui::Checkbox("Re-enable skipping when match ends", &reenableAfterMatch))
         skipEnableVar->setValue(reenableAfterMatch ? 1 : 0);
