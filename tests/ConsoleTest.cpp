@@ -126,6 +126,10 @@ TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
     EXPECT_EQ(Value("skipKeybind"), "G");
     Play({"bind G " + std::string(host::kMaxValueLength + 1, 'y')});
     EXPECT_EQ(host->console.BindOf("G"), "");
+    Play({"bind H togglequellor", "bind H " + std::string(host::kMaxValueLength + 1, 'y')});
+    EXPECT_EQ(host->console.BindOf("H"), "togglequellor");
+    const std::string refusal = host->console.Log().back();
+    EXPECT_NE(refusal.find("\"togglequellor\""), std::string::npos) << "the refusal names the command that stays";
     CVarWrapper(module->session, "skipKeybind").setValue(std::string(5000, 'z'));
     EXPECT_EQ(Value("skipKeybind"), "G") << "a module's value is held to the same limit";
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -125,9 +128,10 @@ TEST_F(KeyCapture, MovingTheBindUnbindsTheOldKeyFirst)
 
 struct StoredKeyCase {
     const char* name;
-    std::string stored;
-    std::vector<std::string> commands;
+    std::string stored;                 // typed into the console as the value of skipKeybind
+    std::vector<std::string> commands;  // what the capture of H sends, menus aside
     std::string toast;
+    std::string boundBefore = "";       // a key bound to the toggle before the value was typed
 };
 
 void PrintTo(const StoredKeyCase& c, std::ostream* out) { *out << c.name; }
@@ -138,13 +142,23 @@ const StoredKeyCase kStoredKeys[] = {
     {"SecondCommandAfterSemicolon", "\"G; unbind F1\"", {"bind H togglequellor"}, "togglequellor bound to H!"},
     {"Blanks", "\"G togglequellor\"", {"bind H togglequellor"}, "togglequellor bound to H!"},
     {"Empty", "\"\"", {"bind H togglequellor"}, "togglequellor bound to H!"},
+    // Blanks around a bare name still name that key: it is unbound, not left bound behind.
+    {"TrailingBlank", "\"G \"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
+    {"LeadingBlank", "\" G\"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
+    {"Tabs", "\"\\x09G\\x09\"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
+    {"NothingBoundWithABlank", "\"0 \"", {"bind H togglequellor"}, "togglequellor bound to H!"},
 };
 
 class StoredKey : public KeyCapture, public ::testing::WithParamInterface<StoredKeyCase> {};
 
 TEST_P(StoredKey, OnlyABareKeyNameEverReachesTheConsole)
 {
+    if (!GetParam().boundBefore.empty()) Play({"bind " + GetParam().boundBefore + " togglequellor"});
     Play({"skipKeybind " + GetParam().stored});
+    ClearRecord();
     Capture("H");
     std::vector<std::string> commands;
     for (const std::string& command : ModuleCommands())
@@ -157,6 +171,20 @@ TEST_P(StoredKey, OnlyABareKeyNameEverReachesTheConsole)
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredKey, ::testing::ValuesIn(kStoredKeys),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyCapture, CapturingTheKeyABlankPaddedValueNamesChangesNothing)
+{
+    Capture("G");
+    Play({"skipKeybind \"G \""});
+    ClearRecord();
+    Capture("G");
+    EXPECT_EQ(ModuleCommands(), (std::vector<std::string>{"closemenu settings; openmenu quellorbind",
+                                                          "closemenu quellorbind; openmenu settings"}));
+    // The key's own bind still runs the toggle; the binding says nothing.
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
+    EXPECT_EQ(host->console.BindOf("G"), "togglequellor");
+    EXPECT_EQ(Value("skipKeybind"), "G ");
+}
 
 TEST_F(KeyCapture, ClosingTheWindowFirstLeavesTheCaptureWaiting)
 {
@@ -190,6 +218,9 @@ TEST_F(KeyCapture, KeyNamesCompareCaseSensitively)
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"g cannot be bound to togglequellor!"});
 }
 
+// Where the capture window's prompt ends on the screen.
+float PromptRight(const ImGuiWindow* window) { return window->DC.CursorMaxPos.x; }
+
 TEST_F(KeyCapture, TheCaptureWindowIsCentredSmallAndUntitled)
 {
     StartCapture();
@@ -199,8 +230,8 @@ TEST_F(KeyCapture, TheCaptureWindowIsCentredSmallAndUntitled)
     const ImVec2 display = gui->Pass().IO().DisplaySize;
     EXPECT_FLOAT_EQ(window->Pos.x + window->Size.x * 0.5f, display.x * 0.5f);
     EXPECT_FLOAT_EQ(window->Pos.y + window->Size.y * 0.5f, display.y * 0.5f);
-    EXPECT_FLOAT_EQ(window->Size.x, 140.0f);
     EXPECT_FLOAT_EQ(window->Size.y, 40.0f);
+    EXPECT_LE(PromptRight(window), window->InnerClipRect.Max.x) << "the whole prompt shows";
     EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoTitleBar);
     EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoResize);
     EXPECT_FLOAT_EQ(window->FontWindowScale, 1.6f);
@@ -208,6 +239,36 @@ TEST_F(KeyCapture, TheCaptureWindowIsCentredSmallAndUntitled)
     EXPECT_EQ(module->pluginWindow->WindowTitle(), "");
     EXPECT_FALSE(module->pluginWindow->BlocksGameInput());
     EXPECT_TRUE(module->pluginWindow->IsOverlayActive());
+}
+
+// 140 pixels hold the prompt at 1.6 times a small font; the library's default
+// font at that scale needs more, and the window widens just that much.
+TEST_F(KeyCapture, TheCaptureWindowIs140WideWhereThePromptFitsAndJustWideEnoughWhereNot)
+{
+    const struct {
+        float fontScale;
+        bool fits;
+    } cases[] = {{0.75f, true}, {1.0f, false}};
+    for (const auto& c : cases) {
+        gui.reset();
+        gui = std::make_unique<host::GuiDriver>(*host);  // a fresh context: the size applies once
+        gui->Pass().IO().FontGlobalScale = c.fontScale;
+        Play({"openmenu settings"});
+        gui->Frame();
+        StartCapture();
+        gui->Frames(2);
+        ImGuiWindow* window = gui->Window("Set Keybind");
+        ASSERT_NE(window, nullptr);
+        ImGui::SetCurrentContext(gui->Context());
+        const float prompt = ImGui::GetFont()->CalcTextSizeA(ImGui::GetFont()->FontSize * c.fontScale * 1.6f,
+                                                             FLT_MAX, 0.0f, "Press any key").x;
+        const float needed = prompt + 2.0f * ImGui::GetStyle().WindowPadding.x;
+        EXPECT_EQ(needed <= 140.0f, c.fits) << "scale " << c.fontScale;
+        EXPECT_FLOAT_EQ(window->Size.x, c.fits ? 140.0f : std::ceil(needed)) << "scale " << c.fontScale;
+        EXPECT_FLOAT_EQ(window->Size.y, 40.0f);
+        EXPECT_LE(PromptRight(window), window->InnerClipRect.Max.x) << "scale " << c.fontScale;
+        Play({"key Escape", "tick"});
+    }
 }
 
 TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)

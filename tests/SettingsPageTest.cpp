@@ -134,6 +134,7 @@ const SelectionCase kSelections[] = {
     {"StoredGThenChangedFromConsole", "G", "H", {"unbind G"}},
     {"StoredF1FollowsTheConsole", "F1", "H", {"unbind H"}},
     {"StoredF1", "F1", "", {"unbind F1"}},
+    {"StoredGWithBlanks", "\" G \"", "", {"unbind G"}},
 };
 
 class SelectionSync : public SettingsPage, public ::testing::WithParamInterface<SelectionCase> {};

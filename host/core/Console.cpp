@@ -230,7 +230,10 @@ std::string Console::BindOf(const std::string& key) const
 bool Console::SetBind(const std::string& key, const std::string& command)
 {
     if (command.size() > kMaxValueLength) {
-        Print("Refused bind of " + key + ": the command is longer than " + std::to_string(kMaxValueLength) + " bytes");
+        const std::string kept = BindOf(key);
+        Print("Refused bind of " + key + ": the command is " + std::to_string(command.size()) + " bytes, more than the " +
+              std::to_string(kMaxValueLength) + " a command may hold; " + key +
+              (kept.empty() ? " stays unbound" : " stays bound to " + QuoteText(kept)));
         return false;
     }
     binds_[key] = command;

@@ -103,13 +103,18 @@ public:
     // Game thread: the NAME, asked when openmenu or closemenu names a menu other than "settings". A throw
     // counts as no name.
     virtual std::string WindowMenuName() = 0;
-    // Not asked by this host: the plugin titles its own window in DrawWindow.
+    // Game thread, each GUI frame while the window is open: the name the host lists the open window under; an
+    // empty text lists it under WindowMenuName. It does not title the plugin's own window, which DrawWindow
+    // names. A throw counts as an empty text.
     virtual std::string WindowTitle() = 0;
     // As PluginSettingsWindow::AttachUiContext, right before each DrawWindow.
     virtual void AttachUiContext(std::uintptr_t context) = 0;
-    // Not asked by this host.
+    // Game thread, at each key, mouse button or gamepad input while the window is open, before the game sees it:
+    // true keeps the input for the window, so neither the game's hooks nor the player's binds see it. A throw
+    // counts as false.
     virtual bool BlocksGameInput() = 0;
-    // Not asked by this host.
+    // Game thread, each GUI frame while the window is open: true has the host draw its mouse cursor over the
+    // game, as an overlay that takes the mouse would. A throw counts as false.
     virtual bool IsOverlayActive() = 0;
     // Game thread, when openmenu opens the window (not if it is open already), before the command line returns,
     // so inside the plugin's own executeCommand too. A throw is reported.
