@@ -1,0 +1,41 @@
+#pragma once
+// Writes, as a session goes, a script of everything that reached the host:
+// the lines run (script lines, and the window's input turned into lines)
+// with the game time between them as "wait" lines, and notes of what the
+// panel did. Played by the script runner, the script reaches the same host
+// state through the same loop: the loop's clock is in whole microseconds,
+// and the waits are written to the microsecond.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "GameLoop.h"
+
+namespace host {
+
+class SessionRecorder {
+public:
+    // Both must outlive the recorder; out is flushed after every line, so a
+    // session cut short leaves what it had.
+    SessionRecorder(const GameLoop& loop, std::ostream& out);
+
+    // A line about to run, at the loop's time now.
+    void BeforeLine(const std::string& line);
+    // The line has run: the game time it took is its own.
+    void AfterLine();
+    // A comment for the reader; it changes nothing when played.
+    void Note(const std::string& text);
+
+private:
+    void WriteWait();
+
+    const GameLoop& loop_;
+    std::ostream& out_;
+    std::int64_t mark_;
+};
+
+// The "wait" line for micros of game time, to the microsecond.
+std::string WaitLine(std::int64_t micros);
+
+}  // namespace host
