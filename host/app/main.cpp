@@ -162,6 +162,7 @@ int main(int argc, char** argv)
         for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
     }
     runner.SetRecorder(nullptr);
+    if (recorder) recorder->Finish();
     host.modules.UnloadAll();
     std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);
     return failedModules == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "SandboxPanel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "GuiPass.h"
 
@@ -71,12 +72,46 @@ void SandboxPanel::RunConsoleLine()
     consoleLine_.clear();
 }
 
+namespace {
+
+constexpr char kPanelWindowName[] = "Sandbox";
+
+// The panel's first row (the score) and the top of its buttons' row.
+float ButtonRowTop(const GuiPass& pass)
+{
+    ImGui::SetCurrentContext(pass.Context());
+    const ImGuiWindow* window = ImGui::FindWindowByName(kPanelWindowName);
+    return window->DC.CursorStartPos.y + ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+}
+
+}  // namespace
+
+ImVec2 SandboxPanel::ButtonCentre(const GuiPass& pass, const std::string& label)
+{
+    const float top = ButtonRowTop(pass);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float x = ImGui::FindWindowByName(kPanelWindowName)->DC.CursorStartPos.x;
+    for (const std::string& known : Buttons()) {
+        const float width = ImGui::CalcTextSize(known.c_str()).x + 2.0f * style.FramePadding.x;
+        if (known == label) return ImVec2(x + width * 0.5f, top + ImGui::GetFrameHeight() * 0.5f);
+        x += width + style.ItemSpacing.x;
+    }
+    return ButtonCentre(pass, Buttons().front());
+}
+
+ImVec2 SandboxPanel::ConsoleLineCentre(const GuiPass& pass)
+{
+    const float top = ButtonRowTop(pass) + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y;
+    const ImGuiWindow* window = ImGui::FindWindowByName(kPanelWindowName);
+    return ImVec2((window->DC.CursorStartPos.x + window->WorkRect.Max.x) * 0.5f, top + ImGui::GetFrameHeight() * 0.5f);
+}
+
 void SandboxPanel::Draw(GuiPass& pass)
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(40.0f, 475.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(820.0f, display.y - 490.0f), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Sandbox");
+    ImGui::Begin(kPanelWindowName);
     ImGui::Text("Blue %d - %d Orange   %s%s", host_.match.Score(0), host_.match.Score(1),
                 host_.match.InGame() ? "" : "(no match)", host_.game.ReplayPlaying() ? "replay playing" : "");
     std::string windows;

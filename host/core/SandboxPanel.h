@@ -5,8 +5,11 @@
 // press too ("panel ..." lines), so a click on the panel and the line do the
 // same thing.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
 
 #include "Host.h"
 
@@ -32,6 +35,13 @@ public:
 
     // Draws the panel in the current frame of pass.
     void Draw(GuiPass& pass);
+
+    // Where a button and the console line are on the screen, as the panel
+    // was laid out on pass's last frame (tests and recorded sessions click
+    // them). The panel must have been drawn; a label it does not have gives
+    // the first button's place.
+    static ImVec2 ButtonCentre(const GuiPass& pass, const std::string& label);
+    static ImVec2 ConsoleLineCentre(const GuiPass& pass);
 
     // Told of every button pressed and every console line run from the
     // panel, as a note for a recording.

@@ -55,6 +55,13 @@ bool ScriptRunner::NeedsGui(const std::string& line)
     return false;
 }
 
+void ScriptRunner::OpenWindowSession()
+{
+    RunLine("gui panel");
+    RunLine("openmenu settings");
+    if (!host_.match.InGame()) RunLine("start 3");
+}
+
 void ScriptRunner::PlayOutReplay()
 {
     const GameOptions& options = host_.game.Options();

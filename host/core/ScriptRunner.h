@@ -67,6 +67,10 @@ public:
     // must outlive its use.
     void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
+    // What the window does as it opens, as lines: the settings window, and a
+    // 3 against 3 match unless one is on.
+    void OpenWindowSession();
+
     // Whether a line needs a GUI to act (input and frame lines): a program
     // starts its GUI before the first line of a script that has one.
     static bool NeedsGui(const std::string& line);

@@ -44,6 +44,12 @@ void SessionRecorder::AfterLine()
     mark_ = loop_.NowMicros();
 }
 
+void SessionRecorder::Finish()
+{
+    WriteWait();
+    out_.flush();
+}
+
 void SessionRecorder::Note(const std::string& text)
 {
     WriteWait();

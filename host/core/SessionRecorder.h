@@ -26,6 +26,8 @@ public:
     void AfterLine();
     // A comment for the reader; it changes nothing when played.
     void Note(const std::string& text);
+    // The session ends: the game time since the last line is written too.
+    void Finish();
 
 private:
     void WriteWait();

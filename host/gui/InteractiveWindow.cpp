@@ -148,7 +148,6 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string
 
     bool saved = screenshot.empty();
     GuiPass& gui = runner.Input().StartGui();
-    gui.showControlPanel = true;
     glfwSetWindowUserPointer(window, &runner);
     glfwSetKeyCallback(window, OnKey);
     glfwSetCharCallback(window, OnChar);
@@ -158,8 +157,7 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string
     ImGui::SetCurrentContext(gui.Context());
     ImGui_ImplOpenGL3_Init("#version 130");
     gui.platformNewFrame = [] { ImGui_ImplOpenGL3_NewFrame(); };
-    runner.RunLine("openmenu settings");
-    if (!host.match.InGame()) runner.RunLine("start 3");
+    runner.OpenWindowSession();
 
     Gamepads gamepads;
     const double realStart = glfwGetTime();
