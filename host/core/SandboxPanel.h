@@ -43,6 +43,10 @@ public:
     static ImVec2 ButtonCentre(const GuiPass& pass, const std::string& label);
     static ImVec2 ConsoleLineCentre(const GuiPass& pass);
 
+    // What the panel says under its console line about the last line given
+    // (a line too long to run); empty when all is well.
+    const std::string& ConsoleProblem() const { return consoleProblem_; }
+
     // Told of every button pressed and every console line run from the
     // panel, as a note for a recording.
     std::function<void(const std::string& what)> onAction;
