@@ -243,4 +243,27 @@ TEST(SessionReplay, GameTimeInPiecesRunsTheSameTicksAndFrames)
     EXPECT_EQ(whole->host->loop.FramesDrawn(), 119) << "60 frames a second; the 120th falls after the last tick";
 }
 
+// A note made while a line runs (a panel button pressed in a frame of a
+// "wait") goes after the line and adds no game time of its own; between
+// lines it comes at its own time.
+TEST(SessionReplay, NotesAddNoGameTime)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
+    host::GameLoop& loop = sandbox->host->loop;
+    std::ostringstream out;
+    host::SessionRecorder recorder(loop, out);
+    recorder.BeforeLine("wait 1");
+    loop.Advance(0.4);
+    recorder.Note("panel Goal blue");
+    loop.Advance(0.6);
+    recorder.AfterLine();
+    loop.AdvanceMicros(250000);
+    recorder.Note("console: togglequellor\nforged");
+    loop.AdvanceMicros(1);
+    recorder.BeforeLine("press F1");
+    recorder.AfterLine();
+    recorder.Finish();
+    EXPECT_EQ(out.str(), "wait 1\n# panel Goal blue\nwait 0.250000\n# console: togglequellor forged\nwait 0.000001\npress F1\n");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Host.h"
 #include "InteractiveWindow.h"
 #include "PictureScript.h"
+#include "SandboxPanel.h"
 #include "ScriptRunner.h"
 #include "SessionRecorder.h"
 
@@ -135,6 +136,10 @@ int main(int argc, char** argv)
     }
     if (gui) runner.RunLine("gui panel");
     else if (guiLines || !renderFolder.empty()) runner.RunLine("gui");
+    // What the panel's buttons and console line did goes into the recording
+    // as notes beside the clicks and keys that did it.
+    host::GuiPass* screen = runner.Input().Gui();
+    if (recorder && screen) screen->Panel().onAction = [&recorder](const std::string& what) { recorder->Note(what); };
 
     std::istream& input = script == "-" ? std::cin : file;
     int badLines = 0;
@@ -162,6 +167,7 @@ int main(int argc, char** argv)
         for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
     }
     runner.SetRecorder(nullptr);
+    if (screen) screen->Panel().onAction = nullptr;
     if (recorder) recorder->Finish();
     host.modules.UnloadAll();
     std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);

@@ -37,10 +37,12 @@ void SessionRecorder::BeforeLine(const std::string& line)
     WriteWait();
     out_ << line << '\n';
     out_.flush();
+    lineRunning_ = true;
 }
 
 void SessionRecorder::AfterLine()
 {
+    lineRunning_ = false;
     mark_ = loop_.NowMicros();
 }
 
@@ -52,7 +54,7 @@ void SessionRecorder::Finish()
 
 void SessionRecorder::Note(const std::string& text)
 {
-    WriteWait();
+    if (!lineRunning_) WriteWait();
     std::string oneLine = text;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');

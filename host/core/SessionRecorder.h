@@ -24,7 +24,9 @@ public:
     void BeforeLine(const std::string& line);
     // The line has run: the game time it took is its own.
     void AfterLine();
-    // A comment for the reader; it changes nothing when played.
+    // A comment for the reader; it changes nothing when played. Made while
+    // a line runs (a panel button pressed in a frame of a "wait"), it goes
+    // after that line, whose own game time it is.
     void Note(const std::string& text);
     // The session ends: the game time since the last line is written too.
     void Finish();
@@ -35,6 +37,7 @@ private:
     const GameLoop& loop_;
     std::ostream& out_;
     std::int64_t mark_;
+    bool lineRunning_ = false;
 };
 
 // The "wait" line for micros of game time, to the microsecond.

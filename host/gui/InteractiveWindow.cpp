@@ -26,6 +26,12 @@ ScriptRunner* Runner(GLFWwindow* window)
     return static_cast<ScriptRunner*>(glfwGetWindowUserPointer(window));
 }
 
+// The one input path: an event becomes the line a script would give.
+void Send(GLFWwindow* window, const std::string& line)
+{
+    if (ScriptRunner* runner = Runner(window)) runner->RunLine(line);
+}
+
 std::string Number(double value)
 {
     char text[32];
@@ -49,7 +55,7 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods
 {
     if (action == GLFW_REPEAT) return;
     const std::string name = GameKeyName(key);
-    if (!name.empty()) Runner(window)->RunLine((action == GLFW_PRESS ? "hold " : "release ") + name);
+    if (!name.empty()) Send(window, (action == GLFW_PRESS ? "hold " : "release ") + name);
 }
 
 std::string Utf8(unsigned int codepoint)
@@ -76,12 +82,12 @@ std::string Utf8(unsigned int codepoint)
 void OnChar(GLFWwindow* window, unsigned int codepoint)
 {
     const std::string text = Utf8(codepoint);
-    if (!text.empty()) Runner(window)->RunLine("type " + QuoteText(text));
+    if (!text.empty()) Send(window, "type " + QuoteText(text));
 }
 
 void OnCursor(GLFWwindow* window, double x, double y)
 {
-    Runner(window)->RunLine("pointer " + Number(x) + " " + Number(y));
+    Send(window, "pointer " + Number(x) + " " + Number(y));
 }
 
 // Where the pointer is is asked when a button or the wheel comes, as well
@@ -92,6 +98,7 @@ void SyncPointer(GLFWwindow* window)
     double x = 0.0;
     double y = 0.0;
     glfwGetCursorPos(window, &x, &y);
+    if (!Runner(window)) return;
     GuiPass* gui = Runner(window)->Input().Gui();
     const ImVec2 known = gui ? gui->Pointer() : ImVec2();
     if (!gui || known.x != static_cast<float>(x) || known.y != static_cast<float>(y)) OnCursor(window, x, y);
@@ -102,14 +109,14 @@ void OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
     const char* name = ButtonName(button);
     if (!name) return;
     SyncPointer(window);
-    Runner(window)->RunLine(std::string("mouse ") + (action == GLFW_PRESS ? "down " : "up ") + name);
+    Send(window, std::string("mouse ") + (action == GLFW_PRESS ? "down " : "up ") + name);
 }
 
 void OnScroll(GLFWwindow* window, double /*xOffset*/, double yOffset)
 {
     if (yOffset == 0.0) return;
     SyncPointer(window);
-    Runner(window)->RunLine("wheel " + Number(yOffset));
+    Send(window, "wheel " + Number(yOffset));
 }
 
 }  // namespace
