@@ -95,6 +95,20 @@ TEST(FrontEnds, HeadlessPicturesShowThePage)
     EXPECT_EQ(LogoMarkPixels(ReadPicture(pictures[2])).count, 0);
 }
 
+// A script that drew frames headless before the pictures (as the demo does,
+// its GUI running from the first line): the renderer makes the logo's
+// texture afresh, so the page shows it.
+TEST(FrontEnds, PicturesAfterHeadlessFramesShowTheLogo)
+{
+    const auto sandbox = testsupport::SandboxBuilder().Build();
+    ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
+    std::string error;
+    ASSERT_TRUE(sandbox->Play({"gui", "openmenu settings", "frame 3", "closemenu settings", "wait 1"}, &error)) << error;
+    const auto pictures = host::RenderPictures(*sandbox->host, sandbox->folder / "pictures", &error);
+    ASSERT_EQ(pictures.size(), 4u) << error;
+    ExpectTheLogoInThePage(ReadPicture(pictures.front()));
+}
+
 TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
 {
     testsupport::GameFolder folder;
