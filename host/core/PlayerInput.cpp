@@ -45,9 +45,10 @@ GuiPass* PlayerInput::Gui() const
     return dynamic_cast<GuiPass*>(host_.loop.AttachedFrames());
 }
 
-GuiPass& PlayerInput::StartGui()
+GuiPass& PlayerInput::StartGui(bool withPanel)
 {
     if (!Gui()) ownGui_ = std::make_unique<GuiPass>(host_);
+    if (withPanel) Gui()->showControlPanel = true;
     return *Gui();
 }
 

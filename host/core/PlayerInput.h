@@ -38,8 +38,9 @@ public:
     // frames now (made here or elsewhere), or null for none.
     GuiPass* Gui() const;
     // Starts a headless GUI pass of this input's own if no pass draws the
-    // loop's frames, and returns the pass that does.
-    GuiPass& StartGui();
+    // loop's frames, and returns the pass that does; withPanel shows the
+    // sandbox panel in it from now on.
+    GuiPass& StartGui(bool withPanel = false);
 
     void Pointer(float x, float y);
     // Buttons by name: left, right, middle, thumb, thumb2. False, with the

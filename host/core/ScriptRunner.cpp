@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "CommandLine.h"
-#include "GuiPass.h"
 
 namespace host {
 
@@ -155,8 +154,7 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
     }
     if (verb == "gui") {
         if (words.size() > 2 || (words.size() == 2 && words[1] != "panel")) return fail("Usage: gui [panel]");
-        GuiPass& gui = input_.StartGui();
-        if (words.size() == 2) gui.showControlPanel = true;
+        input_.StartGui(words.size() == 2);
         return true;
     }
     if (verb == "pointer" || verb == "click") {
