@@ -112,6 +112,17 @@ TEST(Program, RelativePathsStartAtTheGameFolder)
     EXPECT_NE(run.out.find("0 bad line(s)"), std::string::npos) << run.out;
 }
 
+TEST(Program, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingRuns)
+{
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", "start 3\n");
+    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "' --script play.txt --record '" +
+                                                  (folder.Path() / "no/such/folder/session.txt").string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
+}
+
 // A session recorded with --record replays with --script, in a fresh game
 // folder, to the same transcript; a script that draws frames runs its GUI
 // from its first line, so the page acts while the script runs.

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+// How far the game clock may fall behind real time before the game slows.
+constexpr std::int64_t kMostBehindMicros = 250000;
 
 volatile std::sig_atomic_t closeRequested = 0;
 
@@ -167,7 +169,7 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string
     runner.OpenWindowSession();
 
     Gamepads gamepads;
-    const double realStart = glfwGetTime();
+    double realStart = glfwGetTime();
     const std::int64_t gameStart = host.loop.NowMicros();
     const long firstFrame = host.loop.FramesDrawn();
     long rendered = firstFrame;
@@ -183,7 +185,14 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string
         // The game's clock follows real time: the loop runs every tick and
         // frame due by now.
         const auto realMicros = static_cast<std::int64_t>(std::llround((glfwGetTime() - realStart) * 1e6));
-        host.loop.AdvanceMicros(gameStart + realMicros - host.loop.NowMicros());
+        std::int64_t behind = gameStart + realMicros - host.loop.NowMicros();
+        if (behind > kMostBehindMicros) {
+            // A machine too slow for the display rate (or a stall) slows the
+            // game rather than piling up frames it can never catch up with.
+            realStart += static_cast<double>(behind - kMostBehindMicros) * 1e-6;
+            behind = kMostBehindMicros;
+        }
+        host.loop.AdvanceMicros(behind);
         if (host.loop.FramesDrawn() == rendered) continue;
         rendered = host.loop.FramesDrawn();
 
