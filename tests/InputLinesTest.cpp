@@ -114,6 +114,14 @@ TEST_F(InputLines, PanelButtonsAreGameVerbs)
 
 TEST_F(InputLines, BadInputLinesAreRefusedWithAReason)
 {
+    // Refused before a GUI starts: a bad line changes nothing.
+    {
+        const auto bare = testsupport::SandboxBuilder().WithoutModule().Build();
+        for (const char* line : {"click sideways", "mouse down nowhere", "press NoSuchKey", "pointer x y"}) {
+            EXPECT_FALSE(bare->runner->RunLine(line)) << line;
+            EXPECT_EQ(bare->runner->Input().Gui(), nullptr) << line;
+        }
+    }
     EXPECT_NE(Refusal("pointer 1").find("Usage"), std::string::npos);
     EXPECT_NE(Refusal("click 1 2 left extra").find("Usage"), std::string::npos);
     EXPECT_NE(Refusal("click sideways").find("Not a mouse button"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "CommandLine.h"
@@ -30,6 +31,17 @@ bool ParseFloat(const std::string& text, float& value)
     const char* end = text.data() + text.size();
     const auto [next, status] = std::from_chars(text.data(), end, value);
     return status == std::errc() && next == end && value > -1e6f && value < 1e6f;
+}
+
+bool IsMouseButton(const std::string& name)
+{
+    const auto& names = PlayerInput::MouseButtonNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string NotAMouseButton(const std::string& name)
+{
+    return "Not a mouse button: " + name + " (left, right, middle, thumb, thumb2)";
 }
 
 const char* const kGuiVerbs[] = {"gui", "frame", "pointer", "click", "mouse", "wheel", "press",
@@ -166,22 +178,23 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
         const bool shapeOk = click ? words.size() <= 4 : words.size() == 3;
         if (!shapeOk || (at && (!ParseFloat(words[1], x) || !ParseFloat(words[2], y))))
             return fail(click ? "Usage: click [X Y] [BUTTON]" : "Usage: pointer X Y");
+        const std::string button = words.size() == 2 ? words[1] : words.size() == 4 ? words[3] : "left";
+        if (click && !IsMouseButton(button)) return fail(NotAMouseButton(button));
         input_.StartGui();
         if (at) input_.Pointer(x, y);
         if (!click) return true;
-        const std::string button = words.size() == 2 ? words[1] : words.size() == 4 ? words[3] : "left";
-        std::string reason;
-        if (!input_.MouseButton(button, true, &reason)) return fail(reason);
+        input_.MouseButton(button, true);
         input_.MouseButton(button, false);
         return true;
     }
     if (verb == "mouse") {
         if (words.size() < 2 || words.size() > 3 || (words[1] != "down" && words[1] != "up"))
             return fail("Usage: mouse down|up [BUTTON]");
+        const std::string button = words.size() == 3 ? words[2] : "left";
+        if (!IsMouseButton(button)) return fail(NotAMouseButton(button));
         input_.StartGui();
-        std::string reason;
-        return input_.MouseButton(words.size() == 3 ? words[2] : "left", words[1] == "down", &reason) ? true
-                                                                                                   : fail(reason);
+        input_.MouseButton(button, words[1] == "down");
+        return true;
     }
     if (verb == "wheel") {
         float steps = 0.0f;
@@ -192,6 +205,7 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
     }
     if (verb == "press" || verb == "hold" || verb == "release") {
         if (words.size() != 2) return fail("Usage: " + verb + " KEY");
+        if (!host_.match.IsKeyName(words[1])) return fail("Unknown key: " + words[1]);
         input_.StartGui();
         std::string reason;
         if (verb != "release" && !input_.Key(words[1], true, &reason)) return fail(reason);
