@@ -24,7 +24,6 @@ public:
         : sandbox_(testsupport::SandboxBuilder().Build()), gui_(*sandbox_->host), framesBetween_(framesBetween)
     {
         EXPECT_NE(sandbox_->module, nullptr) << sandbox_->loadError;
-        sandbox_->runner->AttachFrames([this] { gui_.Frame(); });
         Play(beforeThePage);
         Play({"openmenu settings"});
         gui_.Frames(2);

@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "GuiDriver.h"
+#include "GuiPass.h"
 #include "HostFixture.h"
+#include "SandboxPanel.h"
 #include "PictureScript.h"
 #include "QuellorPage.h"
 
@@ -93,6 +95,20 @@ TEST(FrontEnds, HeadlessPicturesShowThePage)
     EXPECT_EQ(LogoMarkPixels(ReadPicture(pictures[2])).count, 0);
 }
 
+// A script that drew frames headless before the pictures (as the demo does,
+// its GUI running from the first line): the renderer makes the logo's
+// texture afresh, so the page shows it.
+TEST(FrontEnds, PicturesAfterHeadlessFramesShowTheLogo)
+{
+    const auto sandbox = testsupport::SandboxBuilder().Build();
+    ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
+    std::string error;
+    ASSERT_TRUE(sandbox->Play({"gui", "openmenu settings", "frame 3", "closemenu settings", "wait 1"}, &error)) << error;
+    const auto pictures = host::RenderPictures(*sandbox->host, sandbox->folder / "pictures", &error);
+    ASSERT_EQ(pictures.size(), 4u) << error;
+    ExpectTheLogoInThePage(ReadPicture(pictures.front()));
+}
+
 TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
 {
     testsupport::GameFolder folder;
@@ -166,6 +182,99 @@ TEST(FrontEnds, CapturingKeysAndAMouseButtonInTheRealWindow)
     const Picture last = ReadPicture(folder / "window.png");
     ASSERT_TRUE(last.pixels);
     EXPECT_GT(LogoMarkPixels(last).count, 300);
+}
+
+// Where the session's clicks land in the real window: the window's own
+// opening (its lines), laid out headless at the window's size.
+struct SessionPlaces {
+    ImVec2 setKeybind, goalBlue, teammateLeaves, teammateOption, consoleLine, keyList, firstListRow;
+};
+
+SessionPlaces PlacesInTheWindow()
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
+    host::ScriptRunner& runner = *sandbox->runner;
+    runner.OpenWindowSession();
+    runner.RunLine("frame 3");
+    host::GuiPass& gui = *runner.Input().Gui();
+    const demo::QuellorPage page(gui);
+    SessionPlaces places;
+    places.setKeybind = page.SetKeybindButton();
+    places.goalBlue = host::SandboxPanel::ButtonCentre(gui, "Goal blue");
+    places.teammateLeaves = host::SandboxPanel::ButtonCentre(gui, "Teammate leaves");
+    places.teammateOption = page.TeammateCheckbox();
+    places.consoleLine = host::SandboxPanel::ConsoleLineCentre(gui);
+    places.keyList = page.KeyCombo();
+    runner.RunLine("click " + std::to_string(places.keyList.x) + " " + std::to_string(places.keyList.y));
+    runner.RunLine("frame 3");
+    runner.RunLine("type left");
+    runner.RunLine("frame 3");
+    ImGui::SetCurrentContext(gui.Context());
+    if (ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00"))
+        places.firstListRow = ImVec2(list->Pos.x + 30.0f, list->DC.CursorStartPos.y + ImGui::GetTextLineHeight() * 0.5f);
+    return places;
+}
+
+std::string ClickAt(ImVec2 at)
+{
+    return "xdotool mousemove --window \"$w\" " + std::to_string(static_cast<int>(at.x)) + " " +
+           std::to_string(static_cast<int>(at.y)) + " click 1\n";
+}
+
+// A person's session at the real window (real X input through xdotool, the
+// window under Xvfb), recorded with --record: "Set Keybind" then F1, a
+// goal, the teammate option, a teammate leaving, a held-back replay, the
+// bound key, a console line, a pick in the key list with the filter, and a
+// click on the game view. The recording, played headless in a fresh game
+// folder, prints the same transcript.
+TEST(FrontEnds, ARecordedWindowSessionReplaysHeadlessToTheSameTranscript)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const SessionPlaces places = PlacesInTheWindow();
+    ASSERT_GT(places.firstListRow.y, 0.0f) << "the key list opened in the layout";
+    testsupport::GameFolder liveFolder;
+    testsupport::GameFolder replayFolder;
+    const std::filesystem::path folder = liveFolder.Path();
+    const std::string transcript = (folder / "transcript.txt").string();
+    const std::string errors = (folder / "errors.txt").string();
+    const std::string recording = (folder / "session.txt").string();
+    const std::string module = testsupport::QuellorModulePath().string();
+    const std::filesystem::path script = folder / "person.sh";
+    std::ofstream(script)
+        << "await() { for i in $(seq 400); do [ \"$(cat '" << transcript << "' '" << errors
+        << "' | grep -c -- \"$1\")\" -ge \"$2\" ] && sleep 0.3 && return 0; sleep 0.1; done; echo \"no $1\" >&2; exit 1; }\n"
+        << "'" << QUELLOR_HOST_PROGRAM << "' --game '" << folder.string() << "' --module '" << module
+        << "' --gui --record '" << recording << "' >'" << transcript << "' 2>'" << errors << "' &\n"
+        << "p=$!\n"
+        << "w=$(xdotool search --sync --onlyvisible --name 'Quellor sandbox host' | head -n 1)\n"
+        << "await 'the window is up' 1\n"
+        << ClickAt(places.setKeybind) << "await 'openmenu quellorbind' 1\n"
+        << "xdotool key --window \"$w\" F1\nawait 'bind F1 togglequellor' 1\n"
+        << ClickAt(places.goalBlue) << "await 'replay skipped at once' 1\n"
+        << ClickAt(places.teammateOption) << "await 'skipMissingCheckbox = .1' 1\n"
+        << ClickAt(places.teammateLeaves) << "await 'Blue1 left the match' 1\n"
+        << ClickAt(places.goalBlue) << "await 'teammate is missing' 1\n"
+        << "xdotool key --window \"$w\" F1\nawait 'bound to F1' 1\n"
+        << ClickAt(places.consoleLine) << "sleep 0.3\n"
+        << "xdotool type --window \"$w\" 'skipEnableCheckbox 1'\nxdotool key --window \"$w\" Return\n"
+        << "await 'skipEnableCheckbox = .1' 1\n"
+        << ClickAt(places.keyList) << "sleep 0.3\nxdotool type --window \"$w\" left\nsleep 0.5\n"
+        << ClickAt(places.firstListRow) << "await 'bind LeftBracket togglequellor' 1\n"
+        << "xdotool mousemove --window \"$w\" 1150 600 click 1\nawait '(LeftMouseButton)' 1\n"
+        << "kill -TERM $p\nwait $p\n";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash '" +
+                                script.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << command << "\n" << testsupport::ReadFile(transcript) << testsupport::ReadFile(errors);
+
+    const std::string live = testsupport::ReadFile(transcript);
+    const std::filesystem::path replayed = replayFolder.Path() / "replayed.txt";
+    const std::string replay = "'" + std::string(QUELLOR_HOST_PROGRAM) + "' --game '" + replayFolder.Path().string() +
+                               "' --module '" + module + "' --script '" + recording + "' >'" + replayed.string() +
+                               "' 2>&1 </dev/null";
+    ASSERT_EQ(std::system(replay.c_str()), 0) << replay;
+    EXPECT_EQ(testsupport::ReadFile(replayed), live) << testsupport::ReadFile(recording);
+    EXPECT_NE(live.find("0 bad line(s)"), std::string::npos) << live;
 }
 
 }  // namespace

@@ -128,14 +128,14 @@ TEST(InputMapping, AGamepadButtonIsCapturedThroughTheWindowsPath)
         *state = pad;
         return true;
     });
-    host::ForwardGamepads(host, gamepads);
+    host::ForwardGamepads(*sandbox->runner, gamepads);
     gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
-    host.game.Tick();
+    host.loop.Ticks(1);
     gui.Frames(6);
     pad.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
-    host::ForwardGamepads(host, gamepads);
+    host::ForwardGamepads(*sandbox->runner, gamepads);
     gui.Frames(6);
-    host.game.Tick();
+    host.loop.Ticks(1);
     EXPECT_EQ(host.console.Value("skipKeybind"), "XboxTypeS_A");
     EXPECT_EQ(host.console.BindOf("XboxTypeS_A"), "togglequellor");
 }

@@ -13,7 +13,9 @@ std::vector<std::pair<RecordKind, std::string>> ModuleEntries(const host::Record
 {
     std::vector<std::pair<RecordKind, std::string>> entries;
     for (const host::RecordEntry& entry : record.Entries()) {
-        if (entry.kind != RecordKind::Module) entries.emplace_back(entry.kind, entry.subject);
+        // The builder's match start is the game's, not the module's.
+        if (entry.kind != RecordKind::Module && entry.kind != RecordKind::Match)
+            entries.emplace_back(entry.kind, entry.subject);
     }
     return entries;
 }

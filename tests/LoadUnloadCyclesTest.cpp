@@ -44,7 +44,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
             host.SetMenuOpen(host::kSettingsMenu, true);
             gui.Frame();
             gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
-            host.game.Tick();
+            host.loop.Ticks(1);
             host.PressKey("K");
             ASSERT_EQ(host.deferred.Pending(), 1);
         }

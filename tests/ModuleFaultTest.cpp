@@ -31,7 +31,6 @@ protected:
         std::string error;
         ASSERT_NE(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
         gui = std::make_unique<host::GuiDriver>(*host);
-        runner->AttachFrames([this] { gui->Frame(); });
     }
     void TearDown() override { gui.reset(); }
 

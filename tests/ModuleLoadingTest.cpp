@@ -55,7 +55,7 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
 
     // A good module loaded afterwards works.
     ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
-    host.match.Start(3);
+    host.game.StartMatch(3);
     host.game.ScoreGoal(0);
     EXPECT_EQ(host.record.Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
 }

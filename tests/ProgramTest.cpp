@@ -63,6 +63,10 @@ TEST(Program, HelpGoesToStandardOutputAndSucceeds)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: quellor-host"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
+    // Every kind of input a player gives at the window has its line.
+    for (const char* line : {"--record FILE", "gui [panel]", "pointer X Y", "click [X Y] [B]", "mouse down|up",
+                             "wheel N", "press KEY", "hold KEY", "type TEXT", "pad NAME", "panel BUTTON"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
 
     const ProgramRun unknown = RunProgram(folder, "--no-such-option");
     EXPECT_EQ(unknown.exitCode, 2);
@@ -106,6 +110,43 @@ TEST(Program, RelativePathsStartAtTheGameFolder)
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "loaded TestModule")) << run.out;
     EXPECT_NE(run.out.find("0 bad line(s)"), std::string::npos) << run.out;
+}
+
+TEST(Program, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingRuns)
+{
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", "start 3\n");
+    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "' --script play.txt --record '" +
+                                                  (folder.Path() / "no/such/folder/session.txt").string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
+}
+
+// A session recorded with --record replays with --script, in a fresh game
+// folder, to the same transcript; a script that draws frames runs its GUI
+// from its first line, so the page acts while the script runs.
+TEST(Program, ARecordedSessionReplaysToTheSameTranscript)
+{
+    GameFolder live;
+    GameFolder again;
+    const std::string module = " --module '" + testsupport::QuellorModulePath().string() + "'";
+    WriteFile(live.Path() / "play.txt",
+              "start 3\nopenmenu settings\nframe 2\nclick 1150 600\nwait 0.35\nskipMissingCheckbox 1\n"
+              "leave Blue1\ngoal blue\nwait 1.234567\npress F2\ntype \"x y\"\nwheel -1\npad XboxTypeS_B\n"
+              "panel Goal orange\ntogglequellor\nwait 3\n");
+    const std::filesystem::path recording = live.Path() / "session.txt";
+    const ProgramRun first = RunProgram(live, "--game '" + live.Path().string() + "'" + module +
+                                                  " --script play.txt --record '" + recording.string() + "'");
+    EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("0 bad line(s)"), std::string::npos) << first.out;
+    EXPECT_TRUE(AnyContains(PrintedLines(first.out, "toast"), "teammate is missing")) << first.out;
+    EXPECT_TRUE(AnyContains(PrintedLines(first.out, "event"), "(LeftMouseButton)")) << "the click on the game view";
+
+    const ProgramRun replay =
+        RunProgram(again, "--game '" + again.Path().string() + "'" + module + " --script '" + recording.string() + "'");
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.out, first.out) << ReadFile(recording);
 }
 
 }  // namespace

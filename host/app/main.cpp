@@ -6,13 +6,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GuiPass.h"
 #include "Host.h"
 #include "InteractiveWindow.h"
 #include "PictureScript.h"
+#include "SandboxPanel.h"
 #include "ScriptRunner.h"
+#include "SessionRecorder.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: quellor-host [--game DIR] [--module FILE]... [--script FILE|-] [--gui [--frames N]]\n"
-                 "                    [--render DIR]\n"
+                 "                    [--render DIR] [--record FILE]\n"
                  "  --game DIR      the game folder (default: .); relative paths start there: those of\n"
                  "                  --module, --script and load lines, and the files modules read\n"
                  "  --module FILE   load a module before the script runs (may repeat)\n"
@@ -30,9 +34,12 @@ void PrintUsage(std::FILE* to)
                  "  --frames N      close the window after N frames\n"
                  "  --screenshot F  write the window's last frame to the PNG file F\n"
                  "  --render DIR    then render the README pictures into DIR, headless\n"
+                 "  --record FILE   write, as the session goes, a script of everything that reaches the\n"
+                 "                  host (script lines, the window's input, the game time between\n"
+                 "                  them); --script FILE replays it headless to the same transcript\n"
                  "  --help          print this and exit\n"
                  "\n"
-                 "A script line is a match line or a console line. Match lines:\n"
+                 "A script line is a match line, an input line or a console line. Match lines:\n"
                  "%s"
                  "Anything else goes to the host's console, for example: togglequellor,\n"
                  "skipMissingCheckbox 1, bind G togglequellor, openmenu settings.\n",
@@ -57,6 +64,7 @@ int main(int argc, char** argv)
     std::string renderFolder;
     bool gui = false;
     std::string screenshot;
+    std::string recording;
     int frames = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -68,6 +76,7 @@ int main(int argc, char** argv)
         else if (argument == "--gui") gui = true;
         else if (argument == "--screenshot" && hasValue) screenshot = argv[++i];
         else if (argument == "--frames" && hasValue) frames = std::atoi(argv[++i]);
+        else if (argument == "--record" && hasValue) recording = argv[++i];
         else if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -99,8 +108,40 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::istream& input = script == "-" ? std::cin : file;
+    std::ofstream recordFile;
+    std::unique_ptr<host::SessionRecorder> recorder;
+    if (!recording.empty()) {
+        recordFile.open(recording, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "quellor-host: cannot write %s\n", recording.c_str());
+            return 2;
+        }
+        recorder = std::make_unique<host::SessionRecorder>(host.loop, recordFile);
+        std::string replay = "replay: quellor-host";
+        for (const std::string& module : modules) replay += " --module " + module;
+        recorder->Note(replay + " --script FILE, in a game folder whose stored settings are as they were when this began");
+        runner.SetRecorder(recorder.get());
+    }
+
+    // The GUI pass runs from the first line when a GUI was asked for or the
+    // script acts on one, so that frames, menus and the page act while the
+    // script runs; the window then goes on with the same pass. A script read
+    // from standard input starts it at its first line that needs it.
+    bool guiLines = false;
     std::string line;
+    if (file.is_open()) {
+        while (!guiLines && std::getline(file, line)) guiLines = host::ScriptRunner::NeedsGui(line);
+        file.clear();
+        file.seekg(0);
+    }
+    if (gui) runner.RunLine("gui panel");
+    else if (guiLines || !renderFolder.empty()) runner.RunLine("gui");
+    // What the panel's buttons and console line did goes into the recording
+    // as notes beside the clicks and keys that did it.
+    host::GuiPass* screen = runner.Input().Gui();
+    if (recorder && screen) screen->Panel().onAction = [&recorder](const std::string& what) { recorder->Note(what); };
+
+    std::istream& input = script == "-" ? std::cin : file;
     int badLines = 0;
     while (!script.empty() && std::getline(input, line)) {
         if (!runner.RunLine(line)) ++badLines;
@@ -113,7 +154,7 @@ int main(int argc, char** argv)
         std::signal(SIGINT, [](int) { host::RequestWindowClose(); });
         std::signal(SIGTERM, [](int) { host::RequestWindowClose(); });
     }
-    if (gui && !host::RunInteractiveWindow(host, frames, screenshot, &error)) {
+    if (gui && !host::RunInteractiveWindow(runner, frames, screenshot, &error)) {
         std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
         return 3;
     }
@@ -125,6 +166,9 @@ int main(int argc, char** argv)
         }
         for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
     }
+    runner.SetRecorder(nullptr);
+    if (screen) screen->Panel().onAction = nullptr;
+    if (recorder) recorder->Finish();
     host.modules.UnloadAll();
     std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);
     return failedModules == 0 ? 0 : 1;

@@ -43,6 +43,32 @@ Game::Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& rec
 {
 }
 
+void Game::StartMatch(int teamSize)
+{
+    CutOffReplay("a new match started");
+    match_.Start(teamSize);
+    const std::string size = std::to_string(teamSize);
+    record_.Add(RecordKind::Match, "",
+                teamSize > 0 ? "match started, " + size + " against " + size
+                             : "match started with only the local player (maximum team size " + size + ")");
+}
+
+void Game::StopMatch()
+{
+    CutOffReplay("the match was left");
+    match_.Stop();
+    record_.Add(RecordKind::Match, "", "left the match");
+}
+
+void Game::CutOffReplay(const char* why)
+{
+    if (!ReplayPlaying()) return;
+    lastReplay_.playing = false;
+    lastReplay_.cutOff = true;
+    record_.Add(RecordKind::Match, "", std::string("replay cut off after ") + Seconds(lastReplay_.playedSeconds) + ": " + why,
+                kReplayCutOff);
+}
+
 void Game::Tick()
 {
     clock_ += options_.tickSeconds;
@@ -50,7 +76,8 @@ void Game::Tick()
         lastReplay_.playedSeconds += options_.tickSeconds;
         if (lastReplay_.playedSeconds >= options_.replaySeconds - 1e-9) {
             EndReplay(false);
-            record_.Add(RecordKind::Match, "", "replay played in full (" + Seconds(options_.replaySeconds) + ")");
+            record_.Add(RecordKind::Match, "", "replay played in full (" + Seconds(options_.replaySeconds) + ")",
+                        kReplayPlayedInFull);
         }
     }
     deferred_.RunQueued();
@@ -65,7 +92,8 @@ bool Game::ScoreGoal(int team)
                 std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
                     std::to_string(match_.Score(1)));
     StartReplay();
-    record_.Add(RecordKind::Match, "", ReplayPlaying() ? "replay playing" : "replay skipped at once");
+    if (ReplayPlaying()) record_.Add(RecordKind::Match, "", "replay playing", kReplayPlaying);
+    else record_.Add(RecordKind::Match, "", "replay skipped at once", kReplaySkipped);
     return true;
 }
 
@@ -74,7 +102,9 @@ void Game::StartReplay()
     lastReplay_ = {};
     ++replayCount_;
     record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
+    startingReplay_ = true;
     hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
+    startingReplay_ = false;
 }
 
 bool Game::EndMatch()
@@ -124,8 +154,9 @@ void Game::RunGameCommand(const std::string& module, const std::string& command)
         return;
     }
     EndReplay(true);
-    const double played = lastReplay_.playedSeconds;
-    if (played > 1e-9) record_.Add(RecordKind::Match, "", "replay skipped after " + Seconds(played));
+    // Skipped while it starts, ScoreGoal says "at once"; skipped later, even
+    // before any game time has passed, it is reported here.
+    if (!startingReplay_) record_.Add(RecordKind::Match, "", "replay skipped after " + Seconds(lastReplay_.playedSeconds), kReplaySkipped);
 }
 
 void Game::EndReplay(bool skipped)

@@ -5,6 +5,7 @@
 // the event hooks.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "DeferredCalls.h"
@@ -19,10 +20,17 @@ struct GameOptions {
     double replaySeconds = 3.0;
 };
 
+// The subjects of the match records that tell how a replay went.
+inline constexpr char kReplayPlaying[] = "replay playing";
+inline constexpr char kReplaySkipped[] = "replay skipped";
+inline constexpr char kReplayPlayedInFull[] = "replay played in full";
+inline constexpr char kReplayCutOff[] = "replay cut off";
+
 // A goal's replay: playing until "ReadyUp" ends it or its length has passed.
 struct ReplayOutcome {
     bool playing = true;
     bool skipped = false;        // ended by "ReadyUp"
+    bool cutOff = false;         // ended by leaving the match or starting a new one
     double playedSeconds = 0.0;  // game time it has played
 };
 
@@ -33,6 +41,8 @@ public:
     virtual double Clock() const = 0;
     // A game command from a module ("ReadyUp").
     virtual void RunGameCommand(const std::string& module, const std::string& command) = 0;
+    // A toast goes up on the screen (the record logs it apart).
+    virtual void ShowToast(const ToastRecord& toast) = 0;
 
 protected:
     ~GameAccess() = default;
@@ -41,6 +51,13 @@ protected:
 class Game : public GameAccess {
 public:
     Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& record, GameOptions options);
+
+    // The match verbs every caller uses (script, panel, window, tests): each
+    // is recorded here, once. A new match (see Match::Start) or leaving the
+    // match cuts off the replay playing, as the game does: it is not played
+    // on into the next match.
+    void StartMatch(int teamSize);
+    void StopMatch();
 
     // Advances game time one tick (the replay playing goes on), then runs
     // the deferred calls.
@@ -67,6 +84,13 @@ public:
     // GameAccess
     double Clock() const override { return clock_; }
     void RunGameCommand(const std::string& module, const std::string& command) override;
+    void ShowToast(const ToastRecord& toast) override
+    {
+        if (screen) screen(toast);
+    }
+
+    // Where toasts go up: the GUI pass while one runs, else nowhere.
+    std::function<void(const ToastRecord&)> screen;
 
     bool ReplayPlaying() const { return replayCount_ > 0 && lastReplay_.playing; }
     // How many replays have started, and the last of them (which may be
@@ -77,6 +101,7 @@ public:
 
 private:
     void EndReplay(bool skipped);
+    void CutOffReplay(const char* why);
 
     Match& match_;
     EventHooks& hooks_;
@@ -86,6 +111,10 @@ private:
     double clock_ = 0.0;
     long replayCount_ = 0;
     ReplayOutcome lastReplay_;
+    // While the replay-start function runs: a "ReadyUp" then skips the
+    // replay at once, which ScoreGoal reports; any later one is reported
+    // where it comes, also at 0 s.
+    bool startingReplay_ = false;
 };
 
 }  // namespace host

@@ -1,32 +1,45 @@
 #include "GameLoop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace host {
 
-namespace {
-constexpr double kEpsilon = 1e-9;
+std::int64_t ToMicros(double seconds)
+{
+    return static_cast<std::int64_t>(std::llround(seconds * 1e6));
 }
 
-void GameLoop::AttachFrames(std::function<void()> drawFrame, double frameSeconds)
+GameLoop::GameLoop(Game& game)
+    : game_(game), tickMicros_(std::max<std::int64_t>(1, ToMicros(game.Options().tickSeconds))), nextTick_(tickMicros_)
 {
-    drawFrame_ = std::move(drawFrame);
-    frameSeconds_ = frameSeconds;
-    nextFrame_ = now_ + frameSeconds_;
 }
 
-bool GameLoop::Step(double until)
+void GameLoop::AttachFrames(FrameSource* source, double frameSeconds)
 {
-    if (nextTick_ <= now_ + kEpsilon) nextTick_ = now_ + game_.Options().tickSeconds;
-    const bool frameFirst = drawFrame_ && nextFrame_ < nextTick_ - kEpsilon;
-    const double next = frameFirst ? nextFrame_ : nextTick_;
-    if (next > until + kEpsilon) return false;
+    source_ = source;
+    frameMicros_ = std::max<std::int64_t>(1, ToMicros(frameSeconds));
+    nextFrame_ = now_ + frameMicros_;
+}
+
+void GameLoop::DrawFrame()
+{
+    ++framesDrawn_;
+    source_->DrawFrame(FrameSeconds());
+}
+
+bool GameLoop::Step(std::int64_t until)
+{
+    const bool frameFirst = source_ && nextFrame_ < nextTick_;
+    const std::int64_t next = frameFirst ? nextFrame_ : nextTick_;
+    if (next > until) return false;
     now_ = next;
     if (frameFirst) {
-        nextFrame_ += frameSeconds_;
-        drawFrame_();
+        nextFrame_ += frameMicros_;
+        DrawFrame();
     } else {
-        nextTick_ += game_.Options().tickSeconds;
+        nextTick_ += tickMicros_;
         game_.Tick();
     }
     return true;
@@ -34,7 +47,12 @@ bool GameLoop::Step(double until)
 
 void GameLoop::Advance(double seconds)
 {
-    const double until = now_ + seconds;
+    AdvanceMicros(ToMicros(seconds));
+}
+
+void GameLoop::AdvanceMicros(std::int64_t micros)
+{
+    const std::int64_t until = now_ + std::max<std::int64_t>(0, micros);
     while (Step(until)) {
     }
     now_ = until;
@@ -42,7 +60,7 @@ void GameLoop::Advance(double seconds)
 
 bool GameLoop::AdvanceUntil(const std::function<bool()>& done, double limitSeconds)
 {
-    const double until = now_ + limitSeconds;
+    const std::int64_t until = now_ + ToMicros(limitSeconds);
     while (!done()) {
         if (!Step(until)) return false;
     }
@@ -53,14 +71,14 @@ void GameLoop::Ticks(int count)
 {
     for (int i = 0; i < count; ++i) game_.Tick();
     // Game time moved on with no frames drawn: the schedule starts afresh.
-    now_ += count * game_.Options().tickSeconds;
-    nextTick_ = now_ + game_.Options().tickSeconds;
-    nextFrame_ = now_ + frameSeconds_;
+    now_ += count * tickMicros_;
+    nextTick_ = now_ + tickMicros_;
+    nextFrame_ = now_ + frameMicros_;
 }
 
 void GameLoop::Frames(int count)
 {
-    for (int i = 0; i < count && drawFrame_; ++i) drawFrame_();
+    for (int i = 0; i < count && source_; ++i) DrawFrame();
 }
 
 }  // namespace host

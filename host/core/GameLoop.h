@@ -1,24 +1,49 @@
 #pragma once
-// Game time as the game runs it: ticks at the game's tick length and, when a
-// GUI is attached, frames at the display rate between them, in time order
-// (about six frames to a tick at 60 frames a second and 10 ticks).
+// The game's one loop: ticks at the game's tick length and, while a GUI pass
+// is attached, frames at the display rate between them, both on the game
+// clock and in time order (about six frames to a tick at 60 frames a second
+// and 10 ticks). Every front end drives this loop: the script runner by game
+// time, the window by real time, the picture script and the tests by steps.
+//
+// Times are whole microseconds, so that game time advanced in any pieces (a
+// window's real-time slices, or the recorded waits that replay them) runs the
+// same ticks and frames in the same order.
 
+#include <cstdint>
 #include <functional>
 
 #include "Game.h"
 
 namespace host {
 
+// What draws the frames: the GUI pass.
+class FrameSource {
+public:
+    // One frame of frameSeconds, on the loop's thread.
+    virtual void DrawFrame(double frameSeconds) = 0;
+
+protected:
+    ~FrameSource() = default;
+};
+
 class GameLoop {
 public:
-    explicit GameLoop(Game& game) : game_(game) {}
+    explicit GameLoop(Game& game);
 
-    // Frames to draw between ticks from now on; an empty function draws none.
-    void AttachFrames(std::function<void()> drawFrame, double frameSeconds = 1.0 / 60.0);
-    bool HasFrames() const { return static_cast<bool>(drawFrame_); }
+    // What draws frames between ticks from now on, every frameSeconds of
+    // game time; null draws none. Called by the GUI pass when it starts and
+    // ends; the source must stay alive until replaced.
+    void AttachFrames(FrameSource* source, double frameSeconds = 1.0 / 60.0);
+    bool HasFrames() const { return source_ != nullptr; }
+    // The source attached now: the GUI the player's input reaches, and what
+    // a pass made for a while hands the loop back to when it goes.
+    FrameSource* AttachedFrames() const { return source_; }
+    double FrameSeconds() const { return static_cast<double>(frameMicros_) * 1e-6; }
 
-    // Advances game time by seconds: every tick and frame due on the way.
+    // Advances game time by seconds (rounded to whole microseconds): every
+    // tick and frame due on the way.
     void Advance(double seconds);
+    void AdvanceMicros(std::int64_t micros);
     // Advances until done() holds, at most limitSeconds; false if it never did.
     bool AdvanceUntil(const std::function<bool()>& done, double limitSeconds);
     // Runs count ticks now, with no frames between them.
@@ -26,17 +51,30 @@ public:
     // Draws count frames now, with no game time passing.
     void Frames(int count);
 
+    // The loop's own clock, in microseconds since the host started.
+    std::int64_t NowMicros() const { return now_; }
+    // How many frames have been drawn, for front ends that render the last.
+    long FramesDrawn() const { return framesDrawn_; }
+    // When the next frame is due, in the loop's microseconds.
+    std::int64_t NextFrameMicros() const { return nextFrame_; }
+
 private:
     // Runs whichever of the next tick and the next frame comes first, if it
     // comes by until.
-    bool Step(double until);
+    bool Step(std::int64_t until);
+    void DrawFrame();
 
     Game& game_;
-    std::function<void()> drawFrame_;
-    double frameSeconds_ = 1.0 / 60.0;
-    double now_ = 0.0;
-    double nextTick_ = 0.0;
-    double nextFrame_ = 0.0;
+    FrameSource* source_ = nullptr;
+    std::int64_t tickMicros_;
+    std::int64_t frameMicros_ = 16667;
+    std::int64_t now_ = 0;
+    std::int64_t nextTick_;
+    std::int64_t nextFrame_ = 16667;
+    long framesDrawn_ = 0;
 };
+
+// Seconds as whole microseconds, the loop's unit.
+std::int64_t ToMicros(double seconds);
 
 }  // namespace host

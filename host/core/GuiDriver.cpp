@@ -6,11 +6,12 @@
 
 namespace host {
 
-GuiDriver::GuiDriver(Host& host, ImVec2 displaySize) : pass_(host, displaySize) {}
+GuiDriver::GuiDriver(Host& host, ImVec2 displaySize) : host_(host), pass_(host, displaySize) {}
 
+// Through the host's loop, which draws the pass attached to it: this one.
 void GuiDriver::Frame()
 {
-    pass_.Frame(1.0f / 60.0f);
+    host_.loop.Frames(1);
 }
 
 void GuiDriver::Frames(int count)

@@ -1,6 +1,7 @@
 #pragma once
 // Drives the host's GUI pass as a player would: mouse and keyboard through
-// ImGuiIO across frames. Tests and the picture renderer use it.
+// ImGuiIO across frames, each frame drawn by the host's game loop with no
+// game time passing. Tests and the picture renderer use it.
 
 #include <string>
 
@@ -29,6 +30,7 @@ public:
     ImGuiWindow* Window(const char* name) const;
 
 private:
+    Host& host_;
     GuiPass pass_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "GuiRecovery.h"
 #include "HeadlessImGui.h"
+#include "SandboxPanel.h"
 
 namespace host {
 
@@ -19,18 +20,33 @@ std::uintptr_t AsUiContext(ImGuiContext* context)
     return reinterpret_cast<std::uintptr_t>(context);
 }
 
+constexpr int kButtons = 5;
+constexpr int kKeys = 512;
+
 }  // namespace
 
-GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host)
+GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make_unique<SandboxPanel>(host))
 {
     context_ = CreateHeadlessContext(displaySize);
     ImGui::StyleColorsDark();
+    earlierFrames_ = host_.loop.AttachedFrames();
+    earlierScreen_ = host_.game.screen;
+    host_.loop.AttachFrames(this);
+    host_.game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
+    earlierListener_ = host_.record.onEntry;
+    host_.record.onEntry = [this](const RecordEntry& entry) {
+        if (earlierListener_) earlierListener_(entry);
+        Transcribe(entry);
+    };
 }
 
 // Leaves no context current: every user of the pass makes its context
 // current itself, and another context may have been destroyed meanwhile.
 GuiPass::~GuiPass()
 {
+    host_.loop.AttachFrames(earlierFrames_);
+    host_.game.screen = earlierScreen_;
+    host_.record.onEntry = earlierListener_;
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(nullptr);
 }
@@ -53,16 +69,100 @@ void GuiPass::Frame(float deltaSeconds)
     if (host_.SettingsMenuOpen()) DrawSettingsWindow();
     DrawModuleWindows();
     DrawToasts();
-    if (showControlPanel) DrawControlPanel();
+    if (showControlPanel) panel_->Draw(*this);
     ImGui::Render();
+    ReleaseWhatWasSeen();
+}
+
+void GuiPass::MovePointer(ImVec2 position)
+{
+    IO().MousePos = position;
+}
+
+ImVec2 GuiPass::Pointer()
+{
+    return IO().MousePos;
+}
+
+void GuiPass::SetMouseButton(int button, bool down)
+{
+    if (button < 0 || button >= kButtons) return;
+    ImGuiIO& io = IO();
+    if (down) {
+        io.MouseDown[button] = true;
+        buttonFresh_[button] = true;
+        buttonReleaseDue_[button] = false;
+    } else if (buttonFresh_[button]) {
+        buttonReleaseDue_[button] = true;
+    } else {
+        io.MouseDown[button] = false;
+    }
+}
+
+void GuiPass::AddWheel(float steps)
+{
+    IO().MouseWheel += steps;
+}
+
+void GuiPass::SetKey(ImGuiKey key, bool down)
+{
+    ImGuiIO& io = IO();
+    const int index = io.KeyMap[key];
+    if (index < 0 || index >= kKeys) return;
+    if (down) {
+        io.KeysDown[index] = true;
+        keyFresh_[index] = true;
+        keyReleaseDue_[index] = false;
+    } else if (keyFresh_[index]) {
+        keyReleaseDue_[index] = true;
+    } else {
+        io.KeysDown[index] = false;
+    }
+}
+
+void GuiPass::SetModifiers(bool ctrl, bool shift, bool alt)
+{
+    ImGuiIO& io = IO();
+    io.KeyCtrl = ctrl;
+    io.KeyShift = shift;
+    io.KeyAlt = alt;
+}
+
+void GuiPass::AddText(const std::string& utf8)
+{
+    IO().AddInputCharactersUTF8(utf8.c_str());
+}
+
+bool GuiPass::WantsText() const
+{
+    return context_->IO.WantTextInput;
+}
+
+void GuiPass::ReleaseWhatWasSeen()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    for (int button = 0; button < kButtons; ++button) {
+        if (buttonReleaseDue_[button]) io.MouseDown[button] = false;
+        buttonFresh_[button] = buttonReleaseDue_[button] = false;
+    }
+    for (int key = 0; key < kKeys; ++key) {
+        if (keyReleaseDue_[key]) io.KeysDown[key] = false;
+        keyFresh_[key] = keyReleaseDue_[key] = false;
+    }
 }
 
 void GuiPass::DrawSettingsWindow()
 {
     ImGui::SetNextWindowPos(ImVec2(40.0f, 40.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(820.0f, 420.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(kSettingsWindowWidth, 420.0f), ImGuiCond_FirstUseEver);
+    // At least as wide as the widest line of the page on the last frame, so
+    // that no line is cut at the right edge; the player may widen it more.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextWindowSizeConstraints(ImVec2(settingsContentWidth_ + 2.0f * style.WindowPadding.x, 0.0f),
+                                        ImVec2(FLT_MAX, FLT_MAX));
     bool open = true;
     if (ImGui::Begin(kSettingsWindowName, &open, ImGuiWindowFlags_NoCollapse)) {
+        settingsContentWidth_ = ImGui::GetCurrentWindow()->ContentSize.x;
         if (ImGui::BeginTabBar("##pages")) {
             for (const auto& module : host_.modules.All()) {
                 BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
@@ -123,13 +223,31 @@ bool GuiPass::CallModuleDrawing(const LoadedModule& module, const char* place, D
     return drew;
 }
 
+void GuiPass::ShowToast(const ToastRecord& toast)
+{
+    if (toasts_.size() >= kMaxScreenToasts) toasts_.pop_front();
+    toasts_.push_back(toast);
+}
+
+void GuiPass::Transcribe(const RecordEntry& entry)
+{
+    if (transcript_.size() >= kPanelTranscriptLines) transcript_.pop_front();
+    char kind[16];
+    std::snprintf(kind, sizeof kind, "%-9s ", RecordKindName(entry.kind));
+    transcript_.push_back(kind + (entry.module.empty() ? std::string() : entry.module + ": ") + entry.text);
+}
+
 void GuiPass::DrawToasts()
 {
+    // A toast leaves once its display time on the game clock has passed.
+    const double now = host_.game.Clock();
+    toasts_.erase(std::remove_if(toasts_.begin(), toasts_.end(),
+                                 [now](const ToastRecord& toast) { return now >= toast.shownAt + toast.duration; }),
+                  toasts_.end());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     float y = kToastSpacing;
     int shown = 0;
-    for (const ToastRecord& toast : host_.record.Toasts()) {
-        if (host_.game.Clock() >= toast.shownAt + toast.duration) continue;
+    for (const ToastRecord& toast : toasts_) {
         ImGui::SetNextWindowPos(ImVec2(display.x - toast.width - kToastSpacing, y));
         ImGui::SetNextWindowSize(ImVec2(toast.width, toast.height));
         char name[32];
@@ -153,64 +271,6 @@ void GuiPass::DrawToasts()
         ImGui::End();
         y += toast.height + kToastSpacing;
     }
-}
-
-void GuiPass::DrawControlPanel()
-{
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(40.0f, 475.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(820.0f, display.y - 490.0f), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Sandbox");
-    ImGui::Text("Blue %d - %d Orange   %s%s", host_.match.Score(0), host_.match.Score(1),
-                host_.match.InGame() ? "" : "(no match)", host_.game.ReplayPlaying() ? "replay playing" : "");
-    std::string windows;
-    for (const std::string& title : host_.OpenWindowTitles()) windows += (windows.empty() ? "" : ", ") + title;
-    if (!windows.empty()) {
-        ImGui::SameLine();
-        ImGui::Text("  open: %s", windows.c_str());
-    }
-    if (ImGui::Button("Goal blue")) host_.game.ScoreGoal(0);
-    ImGui::SameLine();
-    if (ImGui::Button("Goal orange")) host_.game.ScoreGoal(1);
-    ImGui::SameLine();
-    if (ImGui::Button("Teammate leaves")) {
-        for (const PlayerRecord& player : host_.match.Players()) {
-            if (player.team == 0 && player.name != host_.match.LocalPlayerName()) {
-                host_.game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
-                break;
-            }
-        }
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Teammate joins")) {
-        for (int i = 1; i < 64; ++i) {
-            if (host_.game.PlayerJoins("Blue" + std::to_string(i), 0)) break;
-        }
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("End match")) {
-        if (host_.game.EndMatch()) host_.match.Start(host_.match.MaxTeamSize() > 0 ? host_.match.MaxTeamSize() : 3);
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Settings")) host_.SetMenuOpen(kSettingsMenu, !host_.SettingsMenuOpen());
-
-    ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::InputTextWithHint("##console", "console line, then Enter", consoleLine_, sizeof consoleLine_,
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
-        host_.TypeCommand(consoleLine_);
-        consoleLine_[0] = '\0';
-        ImGui::SetKeyboardFocusHere(-1);
-    }
-    ImGui::BeginChild("##transcript", ImVec2(0, 0), true);
-    const auto& entries = host_.record.Entries();
-    const std::size_t first = entries.size() > 200 ? entries.size() - 200 : 0;
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        ImGui::Text("%-9s %s%s", RecordKindName(entries[i].kind),
-                    entries[i].module.empty() ? "" : (entries[i].module + ": ").c_str(), entries[i].text.c_str());
-    }
-    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
-    ImGui::EndChild();
-    ImGui::End();
 }
 
 }  // namespace host

@@ -18,6 +18,7 @@
 #include "EventHooks.h"
 #include "FileSystem.h"
 #include "Game.h"
+#include "GameLoop.h"
 #include "GameNames.h"
 #include "ImageStore.h"
 #include "Match.h"
@@ -66,6 +67,8 @@ public:
     SettingsStore settings;
     Match match;
     Game game;
+    // The game's one loop: every front end advances game time through it.
+    GameLoop loop{game};
     HostCounters counters;  // for tests and benchmarks
 
 private:

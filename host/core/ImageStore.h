@@ -35,8 +35,14 @@ public:
 
     // Turns a picture into the renderer's texture. Without a renderer the
     // handle is the picture's own address: unique, non-null, never drawn.
+    // A new maker (a renderer starting after a headless GUI ran) makes every
+    // texture afresh: the handles made before are not its own.
     using TextureMaker = std::function<void*(const Picture&)>;
-    void SetTextureMaker(TextureMaker maker) { textureMaker_ = std::move(maker); }
+    void SetTextureMaker(TextureMaker maker)
+    {
+        textureMaker_ = std::move(maker);
+        textures_.clear();
+    }
     void* TextureFor(const std::shared_ptr<const Picture>& picture);
 
     // Named toast textures.

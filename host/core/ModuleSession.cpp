@@ -70,6 +70,7 @@ void ModuleSession::Toast(const pluginsdk::ToastRequest& toast)
     static_cast<pluginsdk::ToastRequest&>(shown) = toast;
     shown.module = moduleName_;
     shown.shownAt = services_->game.Clock();
+    services_->game.ShowToast(shown);
     services_->record.AddToast(std::move(shown));
 }
 

@@ -1,6 +1,9 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "CommandLine.h"
 
 namespace host {
 
@@ -23,6 +26,27 @@ bool ParseTeam(const std::string& text, std::uint8_t& team)
     return true;
 }
 
+bool ParseFloat(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [next, status] = std::from_chars(text.data(), end, value);
+    return status == std::errc() && next == end && value > -1e6f && value < 1e6f;
+}
+
+bool IsMouseButton(const std::string& name)
+{
+    const auto& names = PlayerInput::MouseButtonNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string NotAMouseButton(const std::string& name)
+{
+    return "Not a mouse button: " + name + " (left, right, middle, thumb, thumb2)";
+}
+
+const char* const kGuiVerbs[] = {"gui", "frame", "pointer", "click", "mouse", "wheel", "press",
+                                 "hold", "release", "type"};
+
 bool ParseSeconds(const std::string& text, double& seconds)
 {
     const char* end = text.data() + text.size();
@@ -32,16 +56,42 @@ bool ParseSeconds(const std::string& text, double& seconds)
 
 }  // namespace
 
+bool ScriptRunner::NeedsGui(const std::string& line)
+{
+    const std::vector<std::string> words = SplitWords(Trim(line));
+    if (words.empty()) return false;
+    for (const char* verb : kGuiVerbs) {
+        if (words.front() == verb) return true;
+    }
+    return false;
+}
+
+void ScriptRunner::OpenWindowSession()
+{
+    RunLine("gui panel");
+    RunLine("openmenu settings");
+    if (!host_.match.InGame()) RunLine("start 3");
+}
+
 void ScriptRunner::PlayOutReplay()
 {
     const GameOptions& options = host_.game.Options();
-    loop_.AdvanceUntil([this] { return !host_.game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
+    host_.loop.AdvanceUntil([this] { return !host_.game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
 }
 
 bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
 {
     const std::string line = Trim(rawLine);
-    if (line.empty() || line.front() == '#') return true;
+    if (line.empty()) return true;
+    if (recorder_) recorder_->BeforeLine(line);
+    const bool ran = Run(line, error);
+    if (recorder_) recorder_->AfterLine();
+    return ran;
+}
+
+bool ScriptRunner::Run(const std::string& line, std::string* error)
+{
+    if (line.front() == '#') return true;
     const std::vector<std::string> words = SplitWords(line);
     const std::string& verb = words.front();
     const auto fail = [&](const std::string& reason) {
@@ -57,15 +107,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         int size = 0;
         if (!expectWords(2, "start TEAMSIZE")) return false;
         if (!ParseCount(words[1], -1, 64, size)) return fail("Not a team size: " + words[1]);
-        host_.match.Start(size);
-        host_.record.Add(RecordKind::Match, "",
-                         size > 0 ? "match started, " + words[1] + " against " + words[1]
-                                  : "match started with only the local player (maximum team size " + words[1] + ")");
+        host_.game.StartMatch(size);
         return true;
     }
     if (verb == "stop") {
-        host_.match.Stop();
-        host_.record.Add(RecordKind::Match, "", "left the match");
+        if (!expectWords(1, "stop")) return false;
+        host_.game.StopMatch();
         return true;
     }
     if (verb == "goal") {
@@ -100,22 +147,89 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
         int count = 1;
         if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
             return fail("Usage: tick [COUNT]");
-        loop_.Ticks(count);
+        host_.loop.Ticks(count);
         return true;
     }
     if (verb == "wait") {
         double seconds = 0.0;
         if (words.size() != 2 || !ParseSeconds(words[1], seconds)) return fail("Usage: wait SECONDS (0 to 3600)");
-        loop_.Advance(seconds);
+        host_.loop.Advance(seconds);
         return true;
     }
     if (verb == "frame") {
         int count = 1;
         if (words.size() > 2 || (words.size() == 2 && !ParseCount(words[1], 0, 100000, count)))
             return fail("Usage: frame [COUNT]");
-        if (!loop_.HasFrames()) return fail("No GUI runs here to draw frames");
-        loop_.Frames(count);
+        input_.StartGui();
+        host_.loop.Frames(count);
         return true;
+    }
+    if (verb == "gui") {
+        if (words.size() > 2 || (words.size() == 2 && words[1] != "panel")) return fail("Usage: gui [panel]");
+        input_.StartGui(words.size() == 2);
+        return true;
+    }
+    if (verb == "pointer" || verb == "click") {
+        const bool click = verb == "click";
+        // pointer X Y; click, click BUTTON, click X Y, click X Y BUTTON
+        const bool at = words.size() >= 3;
+        float x = 0.0f;
+        float y = 0.0f;
+        const bool shapeOk = click ? words.size() <= 4 : words.size() == 3;
+        if (!shapeOk || (at && (!ParseFloat(words[1], x) || !ParseFloat(words[2], y))))
+            return fail(click ? "Usage: click [X Y] [BUTTON]" : "Usage: pointer X Y");
+        const std::string button = words.size() == 2 ? words[1] : words.size() == 4 ? words[3] : "left";
+        if (click && !IsMouseButton(button)) return fail(NotAMouseButton(button));
+        input_.StartGui();
+        if (at) input_.Pointer(x, y);
+        if (!click) return true;
+        input_.MouseButton(button, true);
+        input_.MouseButton(button, false);
+        return true;
+    }
+    if (verb == "mouse") {
+        if (words.size() < 2 || words.size() > 3 || (words[1] != "down" && words[1] != "up"))
+            return fail("Usage: mouse down|up [BUTTON]");
+        const std::string button = words.size() == 3 ? words[2] : "left";
+        if (!IsMouseButton(button)) return fail(NotAMouseButton(button));
+        input_.StartGui();
+        input_.MouseButton(button, words[1] == "down");
+        return true;
+    }
+    if (verb == "wheel") {
+        float steps = 0.0f;
+        if (words.size() != 2 || !ParseFloat(words[1], steps)) return fail("Usage: wheel STEPS");
+        input_.StartGui();
+        input_.Wheel(steps);
+        return true;
+    }
+    if (verb == "press" || verb == "hold" || verb == "release") {
+        if (words.size() != 2) return fail("Usage: " + verb + " KEY");
+        if (!host_.match.IsKeyName(words[1])) return fail("Unknown key: " + words[1]);
+        input_.StartGui();
+        std::string reason;
+        if (verb != "release" && !input_.Key(words[1], true, &reason)) return fail(reason);
+        if (verb != "hold" && !input_.Key(words[1], false, &reason)) return fail(reason);
+        return true;
+    }
+    if (verb == "type") {
+        std::vector<CommandWord> parsed;
+        std::string reason;
+        const std::string rest = Trim(line.substr(4));
+        if (!ParseCommandWords(rest, parsed, reason)) return fail("Usage: type TEXT (" + reason + ")");
+        const std::string text = parsed.size() == 1 && parsed.front().quoted ? parsed.front().text : rest;
+        input_.StartGui();
+        return input_.Type(text, &reason) ? true : fail(reason);
+    }
+    if (verb == "pad") {
+        std::string reason;
+        if (!expectWords(2, "pad NAME")) return false;
+        return input_.Gamepad(words[1], &reason) ? true : fail(reason);
+    }
+    if (verb == "panel") {
+        std::string reason;
+        if (words.size() < 2) return fail("Usage: panel BUTTON");
+        return input_.PanelButton(Trim(line.substr(5)), &reason) ? true : fail(reason);
     }
     if (verb == "load") {
         std::string reason;

@@ -31,12 +31,12 @@ std::vector<std::filesystem::path> RenderPictures(Host& host, const std::filesys
     gui.Frames(2);
 
     gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
-    host.game.Tick();
+    host.loop.Ticks(1);
     gui.Frames(3);
     if (!save("capture-window.png")) return {};
 
     host.PressKey("G");
-    host.game.Tick();
+    host.loop.Ticks(1);
     gui.Frames(3);
     if (!save("toast.png")) return {};
     return written;

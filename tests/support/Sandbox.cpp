@@ -122,7 +122,7 @@ std::unique_ptr<Sandbox> SandboxBuilder::Build() const
     sandbox->host = std::make_unique<host::Host>(std::move(options));
     sandbox->runner = std::make_unique<host::ScriptRunner>(*sandbox->host);
     if (!module_.empty()) sandbox->module = sandbox->host->modules.Load(module_, &sandbox->loadError);
-    if (withMatch_) sandbox->host->match.Start(teamSize_);
+    if (withMatch_) sandbox->host->game.StartMatch(teamSize_);
     return sandbox;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// The sandbox's own panel in the GUI pass: the score, goals, a teammate
+// leaving and joining, the match end, the settings window, the console line
+// and the transcript. Its buttons are game verbs (Game.h) that a script can
+// press too ("panel ..." lines), so a click on the panel and the line do the
+// same thing.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "Host.h"
+
+namespace host {
+
+class GuiPass;
+
+// The console line holds at most this many bytes: the longest line the host
+// takes, a variable name and a value of the longest length written with
+// every byte escaped.
+inline constexpr std::size_t kMaxConsoleLineLength = 4 + 1 + kMaxNameLength + 1 + 2 + 4 * kMaxValueLength;
+
+class SandboxPanel {
+public:
+    // The host must outlive the panel.
+    explicit SandboxPanel(Host& host) : host_(host) {}
+
+    // The panel's buttons by their labels, in the order they are shown.
+    static const std::vector<std::string>& Buttons();
+    // Presses a button by its label, as a click on it does. False for a
+    // label the panel does not have.
+    bool Press(const std::string& label);
+
+    // Draws the panel in the current frame of pass.
+    void Draw(GuiPass& pass);
+
+    // Where a button and the console line are on the screen, as the panel
+    // was laid out on pass's last frame (tests and recorded sessions click
+    // them). The panel must have been drawn; a label it does not have gives
+    // the first button's place.
+    static ImVec2 ButtonCentre(const GuiPass& pass, const std::string& label);
+    static ImVec2 ConsoleLineCentre(const GuiPass& pass);
+
+    // What the panel says under its console line about the last line given
+    // (a line too long to run); empty when all is well.
+    const std::string& ConsoleProblem() const { return consoleProblem_; }
+
+    // Told of every button pressed and every console line run from the
+    // panel, as a note for a recording.
+    std::function<void(const std::string& what)> onAction;
+
+private:
+    void RunConsoleLine();
+
+    Host& host_;
+    std::string consoleLine_;
+    std::string consoleProblem_;
+};
+
+}  // namespace host

@@ -1,0 +1,129 @@
+// The one game loop and the match verbs every caller uses: a replay skipped
+// before any game time has passed is reported like any other, a replay
+// playing does not outlive its match, and starting or ending a match is
+// recorded once whoever asks for it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "HostFixture.h"
+#include "PlayerInput.h"
+
+namespace {
+
+using host::RecordKind;
+using testsupport::QuellorHostTest;
+
+long Count(const std::vector<std::string>& subjects, const std::string& subject)
+{
+    return std::count(subjects.begin(), subjects.end(), subject);
+}
+
+// Skipping switched on again while a replay plays skips it there and then,
+// and says so, however little of it has played.
+class SkipWhileItPlays : public QuellorHostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SkipWhileItPlays, TheSkipIsReported)
+{
+    Play({"togglequellor", "goal blue", GetParam()});
+    ASSERT_TRUE(host->game.ReplayPlaying());
+    ClearRecord();
+    Play({"togglequellor", "wait 3"});
+    EXPECT_EQ(GameCommands(), std::vector<std::string>{"ReadyUp"});
+    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplaySkipped), 1);
+    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplayPlayedInFull), 0);
+    ASSERT_NE(host->game.LastReplay(), nullptr);
+    EXPECT_TRUE(host->game.LastReplay()->skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAWaitOf, SkipWhileItPlays, ::testing::Values("wait 0", "tick 0", "wait 0.1", "wait 1.5"));
+
+struct LeaveCase {
+    const char* name;
+    std::vector<std::string> lines;  // while the replay plays
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+class ReplayAndTheMatch : public QuellorHostTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// A replay playing when the match is left or a new one starts is cut off:
+// it is never "played in full" in the next match, and the next goal's
+// replay starts at once.
+TEST_P(ReplayAndTheMatch, ANewMatchCutsTheReplayOff)
+{
+    Play({"togglequellor", "goal blue", "wait 1"});
+    ASSERT_TRUE(host->game.ReplayPlaying());
+    ClearRecord();
+    Play(GetParam().lines);
+    EXPECT_FALSE(host->game.ReplayPlaying());
+    ASSERT_NE(host->game.LastReplay(), nullptr);
+    EXPECT_TRUE(host->game.LastReplay()->cutOff);
+    EXPECT_NEAR(host->game.LastReplay()->playedSeconds, 1.0, 1e-9);
+    Play({"wait 5"});
+    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplayPlayedInFull), 0);
+    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplayCutOff), 1);
+    EXPECT_NEAR(host->game.LastReplay()->playedSeconds, 1.0, 1e-9) << "it played no more";
+
+    const double before = host->game.Clock();
+    Play({"start 3", "goal blue"});
+    EXPECT_EQ(host->game.Clock(), before) << "no replay was waited for";
+    EXPECT_EQ(host->game.ReplayCount(), 2);
+}
+
+const LeaveCase kLeaveCases[] = {
+    {"StopThenStart", {"stop", "start 3"}},
+    {"Stop", {"stop"}},
+    {"Start", {"start 2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayAndTheMatch, ::testing::ValuesIn(kLeaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct VerbCase {
+    const char* name;
+    std::vector<std::string> lines;
+    long starts;
+    long ends;
+    long leaves;
+};
+
+void PrintTo(const VerbCase& c, std::ostream* out) { *out << c.name; }
+
+class MatchVerbs : public QuellorHostTest, public ::testing::WithParamInterface<VerbCase> {};
+
+// Each caller reaches the match through the game's verbs, and each verb is
+// recorded once: "match started", "match ended", "left the match".
+TEST_P(MatchVerbs, EachIsRecordedOnce)
+{
+    ClearRecord();
+    Play(GetParam().lines);
+    const std::vector<std::string> texts = host->record.Texts(RecordKind::Match);
+    const auto count = [&](const char* prefix) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("match started"), GetParam().starts);
+    EXPECT_EQ(count("match ended"), GetParam().ends);
+    EXPECT_EQ(count("left the match"), GetParam().leaves);
+}
+
+const VerbCase kVerbCases[] = {
+    {"ScriptStart", {"start 2"}, 1, 0, 0},
+    {"ScriptStop", {"stop"}, 0, 0, 1},
+    {"ScriptEnd", {"end"}, 0, 1, 0},
+    {"PanelEndMatchStartsTheNext", {"panel End match"}, 1, 1, 0},
+    {"PanelTwice", {"panel End match", "panel End match"}, 2, 2, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchVerbs, ::testing::ValuesIn(kVerbCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchVerbsOfTheBuilder, TheTestsBuilderStartsItsMatchThroughTheGame)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithMatch(2).Build();
+    EXPECT_EQ(sandbox->host->record.Texts(RecordKind::Match), std::vector<std::string>{"match started, 2 against 2"});
+}
+
+}  // namespace

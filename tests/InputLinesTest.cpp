@@ -1,0 +1,168 @@
+// Everything a player does at the window, as script lines through the one
+// input path: where each input goes (the GUI or the game, by where the
+// pointer is and what has the keyboard), what the screen keeps (toasts,
+// the panel's transcript), and the panel's console line.
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "GuiPass.h"
+#include "HostFixture.h"
+#include "SandboxPanel.h"
+
+namespace {
+
+using testsupport::QuellorHostTest;
+
+// Quellor loaded, a match on, the settings window open (at 40, 40) and the
+// panel shown; "skipMissingCheckbox" starts at 0 and every bind under test
+// sets it to 1, so a bind that ran shows in the value.
+class InputLines : public QuellorHostTest {
+protected:
+    void SetUp() override
+    {
+        QuellorHostTest::SetUp();
+        Play({"gui panel", "openmenu settings", "frame 3"});
+    }
+    host::GuiPass& Gui() { return *runner->Input().Gui(); }
+    void BindToTheOption(const std::string& key) { Play({"bind " + key + " \"skipMissingCheckbox 1\""}); }
+    bool TheBindRan() { return Value("skipMissingCheckbox") == "1"; }
+    std::string Refusal(const std::string& line)
+    {
+        std::string error;
+        EXPECT_FALSE(runner->RunLine(line, &error)) << line;
+        return error;
+    }
+};
+
+struct RouteCase {
+    const char* name;
+    const char* key;                 // the game's name for the input
+    std::vector<std::string> lines;  // after a frame
+    bool reachesTheGame;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
+
+class Routing : public InputLines, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(Routing, GoesToTheGameOrStaysInTheGui)
+{
+    BindToTheOption(GetParam().key);
+    Play(GetParam().lines);
+    Play({"frame 2"});
+    EXPECT_EQ(TheBindRan(), GetParam().reachesTheGame);
+}
+
+const RouteCase kRoutes[] = {
+    {"ClickOnTheGameView", "LeftMouseButton", {"click 1150 600"}, true},
+    {"ClickOnTheSettingsWindow", "LeftMouseButton", {"click 300 300"}, false},
+    {"RightClickOnTheGameView", "RightMouseButton", {"click 1150 600 right"}, true},
+    {"ThumbButtonDownOnTheGameView", "ThumbMouseButton", {"pointer 1150 600", "mouse down thumb"}, true},
+    {"WheelOnTheGameView", "MouseScrollUp", {"pointer 1150 600", "wheel 1"}, true},
+    {"WheelDownOnTheGameView", "MouseScrollDown", {"pointer 1150 600", "wheel -2"}, true},
+    {"WheelOnTheSettingsWindow", "MouseScrollUp", {"pointer 300 300", "wheel 1"}, false},
+    {"KeyWithNoTextField", "G", {"press G"}, true},
+    {"KeyHeld", "G", {"hold G"}, true},
+    {"KeyReleasedOnly", "G", {"release G"}, false},
+    {"Gamepad", "XboxTypeS_A", {"pad XboxTypeS_A"}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Routing, ::testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key typed into a text field is the field's: the game does not see it,
+// and the text goes into the field.
+TEST_F(InputLines, KeysInATextFieldStayThere)
+{
+    BindToTheOption("G");
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    Play({"click " + std::to_string(line.x) + " " + std::to_string(line.y), "frame 3"});
+    ASSERT_TRUE(Gui().WantsText());
+    Play({"press G", "type \"skipEnableCheckbox 1\"", "frame", "press Enter", "frame 2"});
+    EXPECT_FALSE(TheBindRan());
+    EXPECT_EQ(Value("skipEnableCheckbox"), "1");
+}
+
+// The console line takes the longest line the host takes (a value of 1,024
+// bytes), and refuses a longer one with a message, running nothing.
+TEST_F(InputLines, TheConsoleLineTakesTheLongestValueAndSaysWhenALineIsLonger)
+{
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    const std::string longest(host::kMaxValueLength, 'v');
+    Play({"click " + std::to_string(line.x) + " " + std::to_string(line.y), "frame 3",
+          "type \"skipKeybind " + longest + "\"", "frame", "press Enter", "frame 2"});
+    EXPECT_EQ(Value("skipKeybind"), longest);
+    EXPECT_TRUE(Gui().Panel().ConsoleProblem().empty());
+
+    const std::string tooLong = "skipKeybind " + std::string(host::kMaxConsoleLineLength, 'w');
+    Play({"frame 2", "type \"" + tooLong + "\"", "frame", "press Enter", "frame 2"});
+    EXPECT_EQ(Value("skipKeybind"), longest) << "nothing ran";
+    EXPECT_NE(Gui().Panel().ConsoleProblem().find(std::to_string(host::kMaxConsoleLineLength)), std::string::npos)
+        << Gui().Panel().ConsoleProblem();
+}
+
+TEST_F(InputLines, PanelButtonsAreGameVerbs)
+{
+    Play({"panel Goal orange", "panel Teammate leaves", "panel Settings"});
+    EXPECT_EQ(host->match.Score(1), 1);
+    EXPECT_EQ(host->match.TeamCount(0), 2);
+    EXPECT_FALSE(host->SettingsMenuOpen());
+}
+
+TEST_F(InputLines, BadInputLinesAreRefusedWithAReason)
+{
+    // Refused before a GUI starts: a bad line changes nothing.
+    {
+        const auto bare = testsupport::SandboxBuilder().WithoutModule().Build();
+        for (const char* line : {"click sideways", "mouse down nowhere", "press NoSuchKey", "pointer x y"}) {
+            EXPECT_FALSE(bare->runner->RunLine(line)) << line;
+            EXPECT_EQ(bare->runner->Input().Gui(), nullptr) << line;
+        }
+    }
+    EXPECT_NE(Refusal("pointer 1").find("Usage"), std::string::npos);
+    EXPECT_NE(Refusal("click 1 2 left extra").find("Usage"), std::string::npos);
+    EXPECT_NE(Refusal("click sideways").find("Not a mouse button"), std::string::npos);
+    EXPECT_NE(Refusal("mouse twice").find("Usage"), std::string::npos);
+    EXPECT_NE(Refusal("wheel lots").find("Usage"), std::string::npos);
+    EXPECT_NE(Refusal("press NoSuchKey").find("Unknown key"), std::string::npos);
+    EXPECT_NE(Refusal("pad G").find("gamepad"), std::string::npos);
+    EXPECT_NE(Refusal("panel Nothing").find("No panel button"), std::string::npos);
+    EXPECT_NE(Refusal("type \"open").find("Usage"), std::string::npos);
+    EXPECT_NE(Refusal("gui everything").find("Usage"), std::string::npos);
+}
+
+// What the screen shows is the GUI's: toasts leave when their display time
+// has passed and at most kMaxScreenToasts are kept; the panel keeps its last
+// lines; clearing the log clears neither.
+TEST_F(InputLines, TheScreenKeepsABoundedShareAndLetsToastsGo)
+{
+    for (int i = 0; i < 100; ++i) Play({"togglequellor"});
+    EXPECT_EQ(Gui().ScreenToasts().size(), host::kMaxScreenToasts);
+    ClearRecord();
+    EXPECT_EQ(Gui().ScreenToasts().size(), host::kMaxScreenToasts) << "the log is not the screen";
+    EXPECT_EQ(Gui().PanelTranscript().size(), host::kPanelTranscriptLines);
+    Play({"frame"});
+    ImGui::SetCurrentContext(Gui().Context());
+    EXPECT_NE(ImGui::FindWindowByName("##toast0"), nullptr);
+    Play({"wait 2.1"});
+    EXPECT_TRUE(Gui().ScreenToasts().empty()) << "their 2 s have passed";
+    EXPECT_FALSE(ImGui::FindWindowByName("##toast0")->Active);
+}
+
+// The settings window is at least as wide as the widest line of the page,
+// here at a larger font where the first width is too small.
+TEST_F(InputLines, TheSettingsWindowFitsTheWidestLine)
+{
+    Gui().IO().FontGlobalScale = 1.5f;
+    Play({"frame 3"});
+    ImGui::SetCurrentContext(Gui().Context());
+    const ImGuiWindow* settings = ImGui::FindWindowByName(host::kSettingsWindowName);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_GT(settings->ContentSize.x, host::kSettingsWindowWidth) << "the widest line is wider than the first width";
+    EXPECT_GE(settings->Size.x, settings->ContentSize.x + 2.0f * ImGui::GetStyle().WindowPadding.x);
+}
+
+}  // namespace
