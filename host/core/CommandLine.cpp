@@ -100,27 +100,43 @@ std::string RestOfCommand(const std::string& command, const std::vector<CommandW
     return Trim(command.substr(words[first].begin));
 }
 
-std::string QuoteText(const std::string& text)
+namespace {
+
+// Control bytes (NUL and DEL included) as \n or \xHH, and, for a quoted
+// word, its quote and backslash escaped too: what both the stored file and
+// the transcript need so that a text stays one plain line.
+void AppendEscaped(std::string& out, std::string_view text, bool quoting)
 {
     static const char hex[] = "0123456789ABCDEF";
-    std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
+        if (quoting && (c == '"' || c == '\\')) {
+            out += '\\';
+            out += c;
         } else if (c == '\n') {
-            quoted += "\\n";
+            out += "\\n";
         } else if (byte < 0x20 || byte == 0x7f) {
-            // Other control bytes as \xHH, so that the text stays one plain line.
-            quoted += "\\x";
-            quoted += hex[byte >> 4];
-            quoted += hex[byte & 0x0f];
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0f];
         } else {
-            quoted += c;
+            out += c;
         }
     }
+}
+
+}  // namespace
+
+std::string QuoteText(const std::string& text)
+{
+    std::string quoted = "\"";
+    AppendEscaped(quoted, text, true);
     return quoted + "\"";
+}
+
+void AppendOneLine(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, false);
 }
 
 std::string Trim(const std::string& text)

@@ -202,11 +202,11 @@ void GuiPass::DrawControlPanel()
         ImGui::SetKeyboardFocusHere(-1);
     }
     ImGui::BeginChild("##transcript", ImVec2(0, 0), true);
-    const auto& entries = host_.record.Entries();
+    const auto entries = host_.record.Entries();
     const std::size_t first = entries.size() > 200 ? entries.size() - 200 : 0;
     for (std::size_t i = first; i < entries.size(); ++i) {
-        ImGui::Text("%-9s %s%s", RecordKindName(entries[i].kind),
-                    entries[i].module.empty() ? "" : (entries[i].module + ": ").c_str(), entries[i].text.c_str());
+        const std::string line = FormatEntry(entries[i]);
+        ImGui::TextUnformatted(line.data(), line.data() + line.size());
     }
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();

@@ -1,7 +1,10 @@
 #include "Record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
+
+#include "CommandLine.h"
 
 namespace host {
 
@@ -32,18 +35,56 @@ const char* RecordKindName(RecordKind kind)
     return "?";
 }
 
-template <typename Entry>
-void Record::DropOlderHalfIfFull(std::vector<Entry>& entries) const
+std::string FormatEntry(const RecordEntry& entry)
 {
-    if (maxEntries_ == 0 || entries.size() < maxEntries_) return;
-    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
+    std::string line = RecordKindName(entry.kind);
+    line.resize(std::max<std::size_t>(line.size(), 9), ' ');  // the kinds in a column
+    line += ' ';
+    if (!entry.module.empty()) {
+        AppendOneLine(line, entry.module);
+        line += ": ";
+    }
+    AppendOneLine(line, entry.text);
+    return line;
 }
 
-void Record::Add(RecordKind kind, std::string module, std::string text, std::string subject)
+void Record::SetLimit(std::size_t maxEntries)
 {
-    DropOlderHalfIfFull(entries_);
-    entries_.push_back({kind, std::move(module), std::move(text), std::move(subject)});
-    if (onEntry) onEntry(entries_.back());
+    // Kept in order from the start of the storage, then trimmed to the limit.
+    std::vector<RecordEntry> ordered;
+    const std::size_t keep = maxEntries == 0 ? count_ : std::min(count_, maxEntries);
+    ordered.reserve(keep);
+    for (std::size_t i = count_ - keep; i < count_; ++i) ordered.push_back(std::move(ring_[(first_ + i) % ring_.size()]));
+    ring_ = std::move(ordered);
+    first_ = 0;
+    count_ = keep;
+    maxEntries_ = maxEntries;
+    if (maxEntries_ != 0 && toasts_.size() > maxEntries_)
+        toasts_.erase(toasts_.begin(), toasts_.end() - static_cast<std::ptrdiff_t>(maxEntries_));
+}
+
+void Record::Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject)
+{
+    RecordEntry* entry;
+    if (maxEntries_ == 0 || count_ < maxEntries_) {
+        // Room still: a new slot at the end (the ring starts at 0 until full).
+        if (count_ < ring_.size()) {
+            entry = &ring_[(first_ + count_) % ring_.size()];
+        } else {
+            ring_.emplace_back();
+            entry = &ring_.back();
+        }
+        ++count_;
+    } else {
+        // Full: the oldest slot is reused, its strings' storage with it.
+        entry = &ring_[first_];
+        first_ = (first_ + 1) % ring_.size();
+    }
+    entry->kind = kind;
+    entry->module.assign(module);
+    entry->text.assign(text);
+    entry->subject.assign(subject);
+    if (onEntry) onEntry(*entry);
 }
 
 void Record::AddToast(ToastRecord toast)
@@ -52,16 +93,17 @@ void Record::AddToast(ToastRecord toast)
     std::snprintf(details, sizeof details, " [%s, %.1f s, type %u, %.0fx%.0f]", toast.texture.c_str(),
                   static_cast<double>(toast.duration), static_cast<unsigned>(toast.toastType),
                   static_cast<double>(toast.width), static_cast<double>(toast.height));
-    DropOlderHalfIfFull(toasts_);
+    if (maxEntries_ != 0 && toasts_.size() >= maxEntries_)
+        toasts_.erase(toasts_.begin(), toasts_.begin() + static_cast<std::ptrdiff_t>(toasts_.size() / 2));
     std::string text = "\"" + toast.title + "\" " + toast.text + details;
     toasts_.push_back(std::move(toast));
-    Add(RecordKind::Toast, toasts_.back().module, std::move(text));
+    Add(RecordKind::Toast, toasts_.back().module, text);
 }
 
 std::vector<std::string> Record::Texts(RecordKind kind) const
 {
     std::vector<std::string> texts;
-    for (const RecordEntry& entry : entries_) {
+    for (const RecordEntry& entry : Entries()) {
         if (entry.kind == kind) texts.push_back(entry.text);
     }
     return texts;
@@ -70,7 +112,7 @@ std::vector<std::string> Record::Texts(RecordKind kind) const
 std::vector<std::string> Record::Subjects(RecordKind kind) const
 {
     std::vector<std::string> subjects;
-    for (const RecordEntry& entry : entries_) {
+    for (const RecordEntry& entry : Entries()) {
         if (entry.kind == kind) subjects.push_back(entry.subject);
     }
     return subjects;
@@ -78,7 +120,9 @@ std::vector<std::string> Record::Subjects(RecordKind kind) const
 
 void Record::Clear()
 {
-    entries_.clear();
+    ring_.clear();
+    first_ = 0;
+    count_ = 0;
     toasts_.clear();
 }
 
