@@ -102,7 +102,7 @@ struct BenchSandbox {
                       .WithModule(moduleFile)
                       .WithOptions([](host::HostOptions& options) {
                           options.persistSettings = false;
-                          options.recordLimit = 4096;
+                          options.recordLimit = host::HostOptions().recordLimit;  // the program's
                       })
                       .Build())
     {
@@ -167,6 +167,9 @@ private:
 
 void ReplayStarts(benchmark::State& state, BenchSandbox& sandbox)
 {
+    // As in a host that has run for a while: its record holds as many
+    // entries as it keeps, and a new one takes the place of the oldest.
+    for (int i = 0; i < 1000; ++i) sandbox.host->game.StartReplay();
     Measured measured(state);
     for (auto _ : state) sandbox.host->game.StartReplay();
 }
@@ -326,6 +329,11 @@ void ListFrames(benchmark::State& state, int count, Kind kind, bool open, const 
 void ListOpenings(benchmark::State& state, int count, Kind kind)
 {
     ListOnItsOwn list(count, kind);
+    // Once before measuring, as a player's first opening: what is worked
+    // out once for a list of names is not what each opening costs.
+    list.Click(list.ComboCentre());
+    list.Frame();
+    list.Close();
     Measured measured(state);
     for (auto _ : state) {
         list.Click(list.ComboCentre());
@@ -420,7 +428,9 @@ int RegisterCases(bool instructionPass)
             add(std::string("List") + name + "Closed" + n, ListFrames, count, kind, false, "");
             add(std::string("List") + name + "Open" + n, ListFrames, count, kind, true, "");
             if (kind != Kind::Combo) {
-                add(std::string("List") + name + "Filtered" + n, ListFrames, count, kind, true, "left");
+                // "e": the first twenty matches are the same at every size,
+                // so every size shows the same rows.
+                add(std::string("List") + name + "Filtered" + n, ListFrames, count, kind, true, "e");
                 add(std::string("List") + name + "Opening" + n, ListOpenings, count, kind);
             }
         }
@@ -507,7 +517,7 @@ std::vector<Ratio> Ratios()
         {"list open, 10000 names, against a stock filtered clipped list", over("ListQuellorOpen/10000", "ListStockOpen/10000"), 1.0},
         {"list open, 10000 names, against the plain stock Combo (reference)",
          over("ListQuellorOpen/10000", "ListComboOpen/10000"), 0.0},
-        {"list filtered \"left\", 10000 names, against a stock filtered clipped list",
+        {"list filtered \"e\", 10000 names, against a stock filtered clipped list",
          over("ListQuellorFiltered/10000", "ListStockFiltered/10000"), 1.0},
         // What a filtered frame costs follows the rows shown and the length of
         // their names, not the filter's length: "e" shows 20 short names,
@@ -530,6 +540,8 @@ const std::vector<std::pair<std::string, std::string>>& SameRowPairs()
         {"ListQuellorOpen/10000", "ListStockOpen/10000"},
         {"ListQuellorOpen/10000", "ListComboOpen/10000"},
         {"ListQuellorFiltered/128", "ListStockFiltered/128"},
+        {"ListQuellorFiltered/128", "ListQuellorFiltered/10000"},
+        {"ListQuellorOpen/128", "ListQuellorOpen/10000"},
         {"ListQuellorFiltered/10000", "ListStockFiltered/10000"},
     };
     return pairs;
