@@ -104,24 +104,33 @@ namespace {
 
 // Control bytes (NUL and DEL included) as \n or \xHH, and, for a quoted
 // word, its quote and backslash escaped too: what both the stored file and
-// the transcript need so that a text stays one plain line.
+// the transcript need so that a text stays one plain line. Runs of plain
+// bytes are appended whole: the stored file passes every value through here.
 void AppendEscaped(std::string& out, std::string_view text, bool quoting)
 {
     static const char hex[] = "0123456789ABCDEF";
-    for (const char c : text) {
+    const auto plain = [quoting](unsigned char byte) {
+        return byte >= 0x20 && byte != 0x7f && !(quoting && (byte == '"' || byte == '\\'));
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size()) break;
+        const char c = text[run];
         const auto byte = static_cast<unsigned char>(c);
-        if (quoting && (c == '"' || c == '\\')) {
+        if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (c == '\n') {
             out += "\\n";
-        } else if (byte < 0x20 || byte == 0x7f) {
+        } else {
             out += "\\x";
             out += hex[byte >> 4];
             out += hex[byte & 0x0f];
-        } else {
-            out += c;
         }
+        i = run + 1;
     }
 }
 
@@ -129,9 +138,16 @@ void AppendEscaped(std::string& out, std::string_view text, bool quoting)
 
 std::string QuoteText(const std::string& text)
 {
-    std::string quoted = "\"";
-    AppendEscaped(quoted, text, true);
-    return quoted + "\"";
+    std::string quoted;
+    AppendQuoted(quoted, text);
+    return quoted;
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    AppendEscaped(out, text, true);
+    out += '"';
 }
 
 void AppendOneLine(std::string& out, std::string_view text)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "CommandLine.h"
@@ -35,6 +36,23 @@ const char* RecordKindName(RecordKind kind)
     return "?";
 }
 
+namespace {
+
+// Copies text into a reused string: within its storage, a length change and
+// one copy, without the general replace's bookkeeping. Record::Add runs on
+// every replay start, so this is on the game's hot path.
+void CopyInto(std::string& to, std::string_view text)
+{
+    if (text.size() > to.capacity()) {
+        to.assign(text.data(), text.size());
+        return;
+    }
+    to.resize(text.size());
+    if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
+}
+
+}  // namespace
+
 std::string FormatEntry(const RecordEntry& entry)
 {
     std::string line = RecordKindName(entry.kind);
@@ -48,10 +66,19 @@ std::string FormatEntry(const RecordEntry& entry)
     return line;
 }
 
+const RecordEntry& Record::Complete(Slot& slot)
+{
+    if (slot.textIsSubject) {
+        CopyInto(slot.entry.text, slot.entry.subject);
+        slot.textIsSubject = false;
+    }
+    return slot.entry;
+}
+
 void Record::SetLimit(std::size_t maxEntries)
 {
     // Kept in order from the start of the storage, then trimmed to the limit.
-    std::vector<RecordEntry> ordered;
+    std::vector<Slot> ordered;
     const std::size_t keep = maxEntries == 0 ? count_ : std::min(count_, maxEntries);
     ordered.reserve(keep);
     for (std::size_t i = count_ - keep; i < count_; ++i) ordered.push_back(std::move(ring_[(first_ + i) % ring_.size()]));
@@ -65,26 +92,24 @@ void Record::SetLimit(std::size_t maxEntries)
 
 void Record::Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject)
 {
-    RecordEntry* entry;
+    Slot* slot;
     if (maxEntries_ == 0 || count_ < maxEntries_) {
         // Room still: a new slot at the end (the ring starts at 0 until full).
-        if (count_ < ring_.size()) {
-            entry = &ring_[(first_ + count_) % ring_.size()];
-        } else {
-            ring_.emplace_back();
-            entry = &ring_.back();
-        }
+        ring_.emplace_back();
+        slot = &ring_.back();
         ++count_;
     } else {
         // Full: the oldest slot is reused, its strings' storage with it.
-        entry = &ring_[first_];
-        first_ = (first_ + 1) % ring_.size();
+        slot = &ring_[first_];
+        if (++first_ == ring_.size()) first_ = 0;
     }
-    entry->kind = kind;
-    entry->module.assign(module);
-    entry->text.assign(text);
-    entry->subject.assign(subject);
-    if (onEntry) onEntry(*entry);
+    RecordEntry& entry = slot->entry;
+    entry.kind = kind;
+    CopyInto(entry.module, module);
+    CopyInto(entry.subject, subject);
+    slot->textIsSubject = text.data() == subject.data() && text.size() == subject.size();
+    if (!slot->textIsSubject) CopyInto(entry.text, text);
+    if (onEntry) onEntry(Complete(*slot));
 }
 
 void Record::AddToast(ToastRecord toast)

@@ -135,12 +135,27 @@ public:
     void SetLimit(std::size_t maxEntries);
 
 private:
-    const RecordEntry& At(std::size_t index) const { return ring_[(first_ + index) % ring_.size()]; }
+    // The entry index places from the oldest kept, its text filled in from
+    // its subject where Add left that for later.
+    const RecordEntry& At(std::size_t index) const
+    {
+        std::size_t slot = first_ + index;
+        if (slot >= ring_.size()) slot -= ring_.size();
+        return Complete(ring_[slot]);
+    }
+    struct Slot {
+        RecordEntry entry;
+        // The text is the subject, not yet copied: most entries on the hot
+        // path (events run, game commands) say no more than what they are
+        // about, and the copy waits until someone reads or prints it.
+        bool textIsSubject = false;
+    };
+    static const RecordEntry& Complete(Slot& slot);
 
     std::size_t maxEntries_ = 0;
     // With a limit, a ring of at most maxEntries_ entries from first_ on;
     // without one, the entries in order (first_ stays 0).
-    std::vector<RecordEntry> ring_;
+    mutable std::vector<Slot> ring_;
     std::size_t first_ = 0;
     std::size_t count_ = 0;
     std::vector<ToastRecord> toasts_;
