@@ -1,5 +1,6 @@
 #pragma once
-// Heap allocations made so far by this program and every module it loaded:
-// the benchmark binary replaces the global operator new to count them.
+// Heap allocations made so far by this program and every module it loaded,
+// counted where they all end: the benchmark binary replaces malloc and its
+// kin (operator new allocates through malloc too).
 
 long AllocationCount();

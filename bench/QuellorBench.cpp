@@ -2,25 +2,40 @@
 // measured in the same run:
 // - a replay start (a replay playing, as on a real one) against the peer, the
 //   simplest module that skips replays;
-// - a frame of the settings page against the same page of stock widgets,
-//   each with the frame of an empty page taken away;
+// - a frame of the settings page against the same page of stock widgets (its
+//   key list a stock filtered and clipped list; the plain Combo as a second
+//   reference), each with the frame of an empty page taken away;
 // - the key list alone, on a context of its own, at 128, 1,000 and 10,000
-//   names and with filters of 1, 4 and 14 characters;
-// - a load, onLoad and unload against the peer's.
+//   names: closed, open, filtered, opened and closed again, and with filters
+//   of 1, 4 and 14 characters;
+// - a load, onLoad and unload against the peer's;
+// - one save of the stored settings at 10,000 values and 10,000 binds.
+// A baseline must do the same work as what it is compared with: every
+// compared pair of open lists checks, from what was drawn, that both showed
+// the same rows, and a run where they did not fails.
 // The whole set of cases runs several times, interleaved; every ratio is the
-// median of the ratios of those passes.
+// median of the ratios of those passes, printed with their range. Run under
+// callgrind (--instruction-pass), each case's measured loop alone is counted
+// and dumped; --instructions DIR then prints those counts beside the times
+// (scripts/quellor.sh bench does both).
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,8 +46,53 @@
 #include "QuellorPage.h"
 #include "Sandbox.h"
 #include "SearchableKeyCombo.h"
+#include "StockKeyList.h"
 
 namespace {
+
+// The case under way, for the instruction dumps and the rows drawn.
+std::string currentCase;
+
+// What each open-list case showed: the names drawn whole in its popup on the
+// last measured frame.
+std::map<std::string, std::vector<std::string>> rowsShown;
+
+// The names drawn whole inside the combo popup of context's last frame, top
+// to bottom, read back from its vertices: each glyph is a quad whose first
+// vertex carries the glyph's top-left texture corner. Only lines that are one
+// of names count, so that a filter field's text does not.
+std::vector<std::string> DrawnRows(ImGuiContext* context, const std::vector<std::string>& names)
+{
+    ImGuiContext* before = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    std::vector<std::string> rows;
+    ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+    if (popup && popup->Active) {
+        const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+        std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
+        for (const ImFontGlyph& glyph : font->Glyphs) glyphs[{glyph.U0, glyph.V0}] = &glyph;
+        std::map<long, std::map<float, char>> lines;  // by line top, then by x
+        const ImVector<ImDrawVert>& vertices = popup->DrawList->VtxBuffer;
+        for (int i = 0; i + 2 < vertices.Size; ++i) {
+            const auto found = glyphs.find({vertices[i].uv.x, vertices[i].uv.y});
+            if (found == glyphs.end()) continue;
+            const ImFontGlyph& glyph = *found->second;
+            if (vertices[i + 2].uv.x != glyph.U1 || vertices[i + 2].uv.y != glyph.V1) continue;
+            const float top = vertices[i].pos.y - glyph.Y0;
+            if (top < popup->InnerClipRect.Min.y - 0.5f || top + ImGui::GetFontSize() > popup->InnerClipRect.Max.y + 0.5f)
+                continue;
+            lines[std::lround(top)][vertices[i].pos.x] = static_cast<char>(glyph.Codepoint);
+        }
+        const std::set<std::string> known(names.begin(), names.end());
+        for (const auto& [top, glyphsAt] : lines) {
+            std::string text;
+            for (const auto& [x, c] : glyphsAt) text += c;
+            if (known.count(text)) rows.push_back(text);
+        }
+    }
+    ImGui::SetCurrentContext(before);
+    return rows;
+}
 
 // A host with one module loaded and its settings page open, kept for the
 // whole run.
@@ -42,7 +102,7 @@ struct BenchSandbox {
                       .WithModule(moduleFile)
                       .WithOptions([](host::HostOptions& options) {
                           options.persistSettings = false;
-                          options.recordLimit = 4096;
+                          options.recordLimit = host::HostOptions().recordLimit;  // the program's
                       })
                       .Build())
     {
@@ -76,14 +136,25 @@ BenchSandbox& Peer() { return SandboxOf(PEER_MODULE_FILE); }
 BenchSandbox& StockPage() { return SandboxOf(STOCK_PAGE_MODULE_FILE); }
 BenchSandbox& EmptyPage() { return SandboxOf(EMPTY_PAGE_MODULE_FILE); }
 
-// Counts allocations over the timed loop, per iteration.
-class AllocationCounter {
+// Around a case's timed loop, and nothing else: counts its allocations per
+// iteration, and under callgrind collects its instructions and dumps them
+// under the case's name and iteration count.
+class Measured {
 public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(AllocationCount()) {}
-    ~AllocationCounter()
+    explicit Measured(benchmark::State& state) : state_(state), start_(AllocationCount())
     {
-        const double iterations = static_cast<double>(state_.iterations() > 0 ? state_.iterations() : 1);
-        state_.counters["allocs"] = static_cast<double>(AllocationCount() - start_) / iterations;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~Measured()
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        const long allocations = AllocationCount() - start_;
+        const long long iterations = state_.iterations() > 0 ? static_cast<long long>(state_.iterations()) : 1;
+        state_.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(iterations);
+        if (RUNNING_ON_VALGRIND) {
+            const std::string dump = currentCase + " " + std::to_string(iterations);
+            CALLGRIND_DUMP_STATS_AT(dump.c_str());
+        }
     }
 
 private:
@@ -96,7 +167,10 @@ private:
 
 void ReplayStarts(benchmark::State& state, BenchSandbox& sandbox)
 {
-    AllocationCounter counter(state);
+    // As in a host that has run for a while: its record holds as many
+    // entries as it keeps, and a new one takes the place of the oldest.
+    for (int i = 0; i < 1000; ++i) sandbox.host->game.StartReplay();
+    Measured measured(state);
     for (auto _ : state) sandbox.host->game.StartReplay();
 }
 
@@ -127,33 +201,38 @@ void ReplayStartTeamShort(benchmark::State& state)
 
 enum class List { Closed, Open, Filtered };
 
-void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool stock)
+void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool plainCombo)
 {
     host::GuiDriver& gui = *sandbox.gui;
-    if (stock && list == List::Filtered) sandbox.Set("stockFilteredList", "1");
+    if (plainCombo) sandbox.Set("stockPlainCombo", "1");
     gui.Frames(2);
     if (list != List::Closed) {
         gui.Click(demo::QuellorPage(gui.Pass()).KeyCombo());
+        // Typed once the filter field has the focus, on either page: the
+        // stock field takes it the frame after the list appears.
+        gui.Frames(2);
         if (list == List::Filtered) gui.TypeText("left");
         gui.Frames(2);
     }
     gui.Pass().IO().MousePos = ImVec2(-100.0f, -100.0f);
     {
-        AllocationCounter counter(state);
+        Measured measured(state);
         for (auto _ : state) gui.Frame();
     }
+    if (list != List::Closed) rowsShown[currentCase] = DrawnRows(gui.Context(), quellor::BindableKeyNames());
     // A click outside closes the list, whoever has the keyboard focus.
     if (list != List::Closed) gui.Click(ImVec2(1250.0f, 700.0f));
-    if (stock && list == List::Filtered) sandbox.Set("stockFilteredList", "0");
+    if (plainCombo) sandbox.Set("stockPlainCombo", "0");
     gui.Frames(2);
 }
 
-void PageEmpty(benchmark::State& state) { PageFrames(state, EmptyPage(), List::Closed, true); }
-void PageStockClosed(benchmark::State& state) { PageFrames(state, StockPage(), List::Closed, true); }
+void PageEmpty(benchmark::State& state) { PageFrames(state, EmptyPage(), List::Closed, false); }
+void PageStockClosed(benchmark::State& state) { PageFrames(state, StockPage(), List::Closed, false); }
 void PageQuellorClosed(benchmark::State& state) { PageFrames(state, Quellor(), List::Closed, false); }
-void PageStockOpen(benchmark::State& state) { PageFrames(state, StockPage(), List::Open, true); }
+void PageStockOpen(benchmark::State& state) { PageFrames(state, StockPage(), List::Open, false); }
+void PageComboOpen(benchmark::State& state) { PageFrames(state, StockPage(), List::Open, true); }
 void PageQuellorOpen(benchmark::State& state) { PageFrames(state, Quellor(), List::Open, false); }
-void PageStockFiltered(benchmark::State& state) { PageFrames(state, StockPage(), List::Filtered, true); }
+void PageStockFiltered(benchmark::State& state) { PageFrames(state, StockPage(), List::Filtered, false); }
 void PageQuellorFiltered(benchmark::State& state) { PageFrames(state, Quellor(), List::Filtered, false); }
 
 // ---- The key list alone, on a context of its own.
@@ -170,9 +249,11 @@ std::vector<std::string> Names(int count)
     return names;
 }
 
+enum class Kind { Quellor, Stock, Combo };  // ours, the stock clipped list, the plain Combo
+
 class ListOnItsOwn {
 public:
-    ListOnItsOwn(int count, bool stock) : names_(Names(count)), stock_(stock)
+    ListOnItsOwn(int count, Kind kind) : names_(Names(count)), kind_(kind)
     {
         context_ = host::CreateHeadlessContext(ImVec2(1280.0f, 720.0f));
         Frames(2);
@@ -187,16 +268,11 @@ public:
         ImGui::SetNextWindowPos(ImVec2(40.0f, 40.0f));
         ImGui::SetNextWindowSize(ImVec2(500.0f, 600.0f));
         ImGui::Begin("list", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize);
-        if (stock_)
-            ImGui::Combo(
-                "##keybind combo", &current_,
-                [](void* data, int index, const char** text) {
-                    *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<std::size_t>(index)].c_str();
-                    return true;
-                },
-                &names_, static_cast<int>(names_.size()), 20);
-        else
-            SearchableKeyCombo(&current_, names_);
+        switch (kind_) {
+        case Kind::Quellor: SearchableKeyCombo(&current_, names_); break;
+        case Kind::Stock: StockKeyList("##keybind combo", &current_, names_, filter_, matches_); break;
+        case Kind::Combo: PlainCombo("##keybind combo", &current_, names_); break;
+        }
         ImGui::End();
         ImGui::Render();
     }
@@ -204,30 +280,66 @@ public:
     {
         for (int i = 0; i < count; ++i) Frame();
     }
-    void Open(const char* filter)
+    void Click(ImVec2 position)
     {
         ImGui::SetCurrentContext(context_);
-        // The combo is the window's first item, just inside its padding.
-        const ImVec2 padding = ImGui::GetStyle().WindowPadding;
-        host::ClickAt(ImGui::GetIO(), ImVec2(40.0f + padding.x + 50.0f, 40.0f + padding.y + 5.0f), [this] { Frame(); });
+        host::ClickAt(ImGui::GetIO(), position, [this] { Frame(); });
+    }
+    // The combo is the window's first item, just inside its padding.
+    ImVec2 ComboCentre() const
+    {
+        const ImVec2 padding = context_->Style.WindowPadding;
+        return ImVec2(40.0f + padding.x + 50.0f, 40.0f + padding.y + 5.0f);
+    }
+    // Opens the list; the filter is typed once the field has the focus.
+    void Open(const char* filter)
+    {
+        Click(ComboCentre());
+        Frames(2);
         if (filter[0] != 0) host::TypeText(ImGui::GetIO(), filter, [this] { Frame(); });
         Frames(2);
         ImGui::GetIO().MousePos = ImVec2(-100.0f, -100.0f);
     }
+    // A click outside: the library closes the popup.
+    void Close() { Click(ImVec2(1200.0f, 700.0f)); }
+    std::vector<std::string> Rows() const { return DrawnRows(context_, names_); }
 
 private:
     std::vector<std::string> names_;
-    bool stock_;
+    Kind kind_;
     int current_ = -1;
+    ImGuiTextFilter filter_;
+    std::vector<int> matches_;
     ImGuiContext* context_ = nullptr;
 };
 
-void ListFrames(benchmark::State& state, int count, bool stock, bool open, const char* filter)
+void ListFrames(benchmark::State& state, int count, Kind kind, bool open, const char* filter)
 {
-    ListOnItsOwn list(count, stock);
+    ListOnItsOwn list(count, kind);
     if (open) list.Open(filter);
-    AllocationCounter counter(state);
-    for (auto _ : state) list.Frame();
+    {
+        Measured measured(state);
+        for (auto _ : state) list.Frame();
+    }
+    if (open) rowsShown[currentCase] = list.Rows();
+}
+
+// The list opened and closed again, each iteration: a click on the combo
+// (the frame the list appears), a frame open, and a click outside.
+void ListOpenings(benchmark::State& state, int count, Kind kind)
+{
+    ListOnItsOwn list(count, kind);
+    // Once before measuring, as a player's first opening: what is worked
+    // out once for a list of names is not what each opening costs.
+    list.Click(list.ComboCentre());
+    list.Frame();
+    list.Close();
+    Measured measured(state);
+    for (auto _ : state) {
+        list.Click(list.ComboCentre());
+        list.Frame();
+        list.Close();
+    }
 }
 
 // ---- Loading: load, onLoad, unload.
@@ -239,7 +351,7 @@ void LoadCycles(benchmark::State& state, BenchSandbox& sandbox, const char* modu
     host::Host& host = *sandbox.host;
     host.modules.Unload(name);
     {
-        AllocationCounter counter(state);
+        Measured measured(state);
         for (auto _ : state) {
             if (!host.modules.Load(moduleFile)) std::abort();
             host.modules.Unload(name);
@@ -252,12 +364,49 @@ void LoadCycles(benchmark::State& state, BenchSandbox& sandbox, const char* modu
 void LoadCyclePeer(benchmark::State& state) { LoadCycles(state, Peer(), PEER_MODULE_FILE, "Peer"); }
 void LoadCycleQuellor(benchmark::State& state) { LoadCycles(state, Quellor(), QUELLOR_MODULE_FILE, "Quellor"); }
 
+// ---- One save of the stored settings, at 10,000 values and 10,000 binds.
+
+void SettingsSave(benchmark::State& state)
+{
+    static const std::unique_ptr<testsupport::Sandbox> sandbox = [] {
+        auto made = testsupport::SandboxBuilder().Build();
+        host::Host& host = *made->host;
+        pluginsdk::CVarSettings settings;
+        for (int i = 0; i < 10000; ++i) {
+            settings.defaultValue = "value number " + std::to_string(i);
+            settings.saveToConfig = true;
+            host.console.RegisterVariable(host::kHostOwner, "bench", "benchVariable" + std::to_string(i), settings);
+            host.match.AddKeyName("BenchKey" + std::to_string(i));
+            host.console.SetBind("BenchKey" + std::to_string(i), "togglequellor; benchVariable" + std::to_string(i) + " 1");
+        }
+        return made;
+    }();
+    host::Host& host = *sandbox->host;
+    Measured measured(state);
+    for (auto _ : state) host.settings.Save(host.console);
+}
+
+// How many iterations each case runs under callgrind, where everything is
+// some fifty times slower: enough for a steady count.
+int InstructionIterations(const std::string& name)
+{
+    if (name.rfind("Replay", 0) == 0) return 2000;
+    if (name.rfind("Load", 0) == 0 || name.rfind("Settings", 0) == 0) return 5;
+    if (name.find("Opening") != std::string::npos) return 5;
+    return 20;
+}
+
 // Returns how many cases there are.
-int RegisterCases()
+int RegisterCases(bool instructionPass)
 {
     int cases = 0;
-    const auto add = [&](const std::string& name, auto... arguments) {
-        benchmark::RegisterBenchmark(name.c_str(), arguments...);
+    const auto add = [&](const std::string& name, auto function, auto... arguments) {
+        auto* registered = benchmark::RegisterBenchmark(
+            name.c_str(), [name, function, arguments...](benchmark::State& state) {
+                currentCase = name;
+                function(state, arguments...);
+            });
+        if (instructionPass) registered->Iterations(InstructionIterations(name));
         ++cases;
     };
     add("ReplayStartPeer", ReplayStartPeer);
@@ -268,24 +417,31 @@ int RegisterCases()
     add("PageStockClosed", PageStockClosed);
     add("PageQuellorClosed", PageQuellorClosed);
     add("PageStockOpen", PageStockOpen);
+    add("PageComboOpen", PageComboOpen);
     add("PageQuellorOpen", PageQuellorOpen);
     add("PageStockFiltered", PageStockFiltered);
     add("PageQuellorFiltered", PageQuellorFiltered);
+    const std::pair<Kind, const char*> kinds[] = {{Kind::Quellor, "Quellor"}, {Kind::Stock, "Stock"}, {Kind::Combo, "Combo"}};
     for (const int count : {128, 1000, 10000}) {
-        for (const bool open : {false, true}) {
-            for (const bool stock : {false, true}) {
-                const std::string name = std::string("List") + (stock ? "Stock" : "Quellor") +
-                                         (open ? "Open/" : "Closed/") + std::to_string(count);
-                add(name, ListFrames, count, stock, open, "");
+        const std::string n = "/" + std::to_string(count);
+        for (const auto& [kind, name] : kinds) {
+            add(std::string("List") + name + "Closed" + n, ListFrames, count, kind, false, "");
+            add(std::string("List") + name + "Open" + n, ListFrames, count, kind, true, "");
+            if (kind != Kind::Combo) {
+                // "e": the first twenty matches are the same at every size,
+                // so every size shows the same rows.
+                add(std::string("List") + name + "Filtered" + n, ListFrames, count, kind, true, "e");
+                add(std::string("List") + name + "Opening" + n, ListOpenings, count, kind);
             }
         }
     }
     for (const char* filter : {"e", "left", "XboxTypeS_Left"}) {
         const std::string name = "ListQuellorFilter/" + std::to_string(std::strlen(filter));
-        add(name, ListFrames, 128, false, true, filter);
+        add(name, ListFrames, 128, Kind::Quellor, true, filter);
     }
     add("LoadCyclePeer", LoadCyclePeer);
     add("LoadCycleQuellor", LoadCycleQuellor);
+    add("SettingsSave/10000", SettingsSave);
     return cases;
 }
 
@@ -319,56 +475,107 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// A figure per case: a time of one pass, or the instructions of one iteration.
+using Figures = std::map<std::string, double>;
+
+double Of(const Figures& figures, const std::string& name)
+{
+    const auto found = figures.find(name);
+    return found == figures.end() ? 0.0 : found->second;
+}
+
 struct Ratio {
     const char* label;
-    std::function<double(const Pass&)> value;
+    std::function<double(const Figures&)> value;
     double target;  // 0: none
 };
-
-double Time(const Pass& pass, const std::string& name)
-{
-    const auto found = pass.find(name);
-    return found == pass.end() ? 0.0 : found->second.time;
-}
-
-// A page's own cost: its frame less an empty page's frame.
-double PageAlone(const Pass& pass, const std::string& name)
-{
-    return Time(pass, name) - Time(pass, "PageEmpty");
-}
 
 std::vector<Ratio> Ratios()
 {
     const auto over = [](std::string a, std::string b) {
-        return [a, b](const Pass& pass) { return Time(pass, a) / Time(pass, b); };
+        return [a, b](const Figures& f) { return Of(f, a) / Of(f, b); };
     };
+    // A page's own cost: its frame less an empty page's frame.
     const auto pageOver = [](std::string a, std::string b) {
-        return [a, b](const Pass& pass) { return PageAlone(pass, a) / PageAlone(pass, b); };
+        return [a, b](const Figures& f) { return (Of(f, a) - Of(f, "PageEmpty")) / (Of(f, b) - Of(f, "PageEmpty")); };
     };
     return {
         {"replay start, option off, against the peer", over("ReplayStartOptionOff", "ReplayStartPeer"), 1.05},
-        {"replay start, option on, 3 against 3, against the peer", over("ReplayStartOptionOn3v3", "ReplayStartPeer"),
-         1.5},
-        {"replay start, teammate missing (toast), against the peer", over("ReplayStartTeamShort", "ReplayStartPeer"),
-         0.0},
+        {"replay start, option on, 3 against 3, against the peer", over("ReplayStartOptionOn3v3", "ReplayStartPeer"), 1.5},
+        {"replay start, teammate missing (toast), against the peer", over("ReplayStartTeamShort", "ReplayStartPeer"), 0.0},
         {"page alone, list closed, against stock widgets", pageOver("PageQuellorClosed", "PageStockClosed"), 1.10},
-        {"page alone, list open, against the stock combo open", pageOver("PageQuellorOpen", "PageStockOpen"), 1.0},
-        {"page alone, list filtered \"left\", against a stock filtered list",
+        {"page alone, list open, against a stock filtered clipped list", pageOver("PageQuellorOpen", "PageStockOpen"), 1.0},
+        {"page alone, list open, against the plain stock Combo (reference)", pageOver("PageQuellorOpen", "PageComboOpen"), 0.0},
+        {"page alone, list filtered \"left\", against a stock filtered clipped list",
          pageOver("PageQuellorFiltered", "PageStockFiltered"), 1.0},
-        {"list closed, 128 names, against the stock combo", over("ListQuellorClosed/128", "ListStockClosed/128"), 1.10},
-        {"list closed, 10000 names against 128", over("ListQuellorClosed/10000", "ListQuellorClosed/128"), 1.10},
-        {"list open, 1000 names against 128", over("ListQuellorOpen/1000", "ListQuellorOpen/128"), 1.10},
-        {"list open, 10000 names against 128", over("ListQuellorOpen/10000", "ListQuellorOpen/128"), 1.10},
-        {"list open, 10000 names, against the stock combo", over("ListQuellorOpen/10000", "ListStockOpen/10000"), 1.0},
+        {"list closed, 128 names, against the plain stock Combo", over("ListQuellorClosed/128", "ListComboClosed/128"), 1.10},
+        {"list closed 10000/128", over("ListQuellorClosed/10000", "ListQuellorClosed/128"), 1.10},
+        {"list open 1000/128", over("ListQuellorOpen/1000", "ListQuellorOpen/128"), 1.10},
+        {"list open 10000/128", over("ListQuellorOpen/10000", "ListQuellorOpen/128"), 1.10},
+        {"list filtered 10000/128", over("ListQuellorFiltered/10000", "ListQuellorFiltered/128"), 1.10},
+        {"list opening 10000/128", over("ListQuellorOpening/10000", "ListQuellorOpening/128"), 1.10},
+        {"list open, 10000 names, against a stock filtered clipped list", over("ListQuellorOpen/10000", "ListStockOpen/10000"), 1.0},
+        {"list open, 10000 names, against the plain stock Combo (reference)",
+         over("ListQuellorOpen/10000", "ListComboOpen/10000"), 0.0},
+        {"list filtered \"e\", 10000 names, against a stock filtered clipped list",
+         over("ListQuellorFiltered/10000", "ListStockFiltered/10000"), 1.0},
         // What a filtered frame costs follows the rows shown and the length of
         // their names, not the filter's length: "e" shows 20 short names,
         // "left" 13 long ones, "XboxTypeS_Left" 6 long ones.
-        {"list, filter of 14 characters (6 rows) against 1 (20 rows)",
-         over("ListQuellorFilter/14", "ListQuellorFilter/1"), 1.0},
+        {"list, filter of 14 characters (6 rows) against 1 (20 rows)", over("ListQuellorFilter/14", "ListQuellorFilter/1"), 1.0},
         {"list, filter of 4 characters (13 long rows) against 1 (20 short rows)",
          over("ListQuellorFilter/4", "ListQuellorFilter/1"), 0.0},
         {"load, onLoad and unload, against the peer's", over("LoadCycleQuellor", "LoadCyclePeer"), 0.0},
     };
+}
+
+// The pairs whose two sides must have shown the same rows.
+const std::vector<std::pair<std::string, std::string>>& SameRowPairs()
+{
+    static const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"PageQuellorOpen", "PageStockOpen"},
+        {"PageQuellorOpen", "PageComboOpen"},
+        {"PageQuellorFiltered", "PageStockFiltered"},
+        {"ListQuellorOpen/128", "ListStockOpen/128"},
+        {"ListQuellorOpen/10000", "ListStockOpen/10000"},
+        {"ListQuellorOpen/10000", "ListComboOpen/10000"},
+        {"ListQuellorFiltered/128", "ListStockFiltered/128"},
+        {"ListQuellorFiltered/128", "ListQuellorFiltered/10000"},
+        {"ListQuellorOpen/128", "ListQuellorOpen/10000"},
+        {"ListQuellorFiltered/10000", "ListStockFiltered/10000"},
+    };
+    return pairs;
+}
+
+// Instructions per iteration of each case, from the callgrind dumps in folder:
+// each dump names its case and iteration count, and its totals line holds
+// the instructions collected in the measured loop.
+Figures ReadInstructionDumps(const std::string& folder)
+{
+    std::map<std::string, std::pair<double, double>> sums;  // instructions, iterations
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(file.path());
+        std::string line, name;
+        double iterations = 0.0, instructions = -1.0;
+        const std::string trigger = "desc: Trigger: Client Request: ";
+        while (std::getline(in, line)) {
+            if (line.rfind(trigger, 0) == 0) {
+                const std::string rest = line.substr(trigger.size());
+                const std::size_t blank = rest.rfind(' ');
+                if (blank == std::string::npos) continue;
+                name = rest.substr(0, blank);
+                iterations = std::atof(rest.c_str() + blank + 1);
+            } else if (line.rfind("totals: ", 0) == 0 || line.rfind("summary: ", 0) == 0) {
+                instructions = std::atof(line.c_str() + line.find(' ') + 1);
+            }
+        }
+        if (name.empty() || iterations <= 0.0 || instructions < 0.0) continue;
+        sums[name].first += instructions;
+        sums[name].second += iterations;
+    }
+    Figures figures;
+    for (const auto& [name, sum] : sums) figures[name] = sum.first / sum.second;
+    return figures;
 }
 
 }  // namespace
@@ -377,7 +584,12 @@ int main(int argc, char** argv)
 {
     // --smoke: one short pass, as the test command runs it. --passes N: how
     // many interleaved passes the medians are taken over (9).
+    // --instruction-pass: one pass with fixed iterations, to run under
+    // callgrind --collect-atstart=no. --instructions DIR: the callgrind dumps
+    // of such a run, printed beside the times.
     bool smoke = false;
+    bool instructionPass = false;
+    std::string instructionFolder;
     int passes = 9;
     std::vector<char*> arguments;
     std::string minTime = "--benchmark_min_time=0.1";
@@ -387,6 +599,11 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--smoke") == 0) {
             smoke = true;
             passes = 1;
+        } else if (std::strcmp(argv[i], "--instruction-pass") == 0) {
+            instructionPass = true;
+            passes = 1;
+        } else if (std::strcmp(argv[i], "--instructions") == 0 && i + 1 < argc) {
+            instructionFolder = argv[++i];
         } else if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
             passes = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -395,7 +612,7 @@ int main(int argc, char** argv)
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    const int cases = RegisterCases();
+    const int cases = RegisterCases(instructionPass);
 
     std::vector<Pass> results;
     for (int pass = 0; pass < passes; ++pass) {
@@ -406,7 +623,58 @@ int main(int argc, char** argv)
     }
     benchmark::Shutdown();
 
-    std::printf("\nmedians of %d interleaved passes\n", passes);
+    // A baseline that showed other rows did other work: the run fails.
+    bool sameRows = true;
+    for (const auto& [ours, baseline] : SameRowPairs()) {
+        const auto a = rowsShown.find(ours);
+        const auto b = rowsShown.find(baseline);
+        if (a == rowsShown.end() || b == rowsShown.end()) continue;  // not run (a filter)
+        if (a->second.empty() || a->second != b->second) {
+            sameRows = false;
+            std::printf("rows differ: %s showed %zu (%s...), %s showed %zu (%s...)\n", ours.c_str(), a->second.size(),
+                        a->second.empty() ? "" : a->second.front().c_str(), baseline.c_str(), b->second.size(),
+                        b->second.empty() ? "" : b->second.front().c_str());
+        }
+    }
+    std::printf("rows: %s\n", sameRows ? "every compared pair showed the same rows" : "A BASELINE SHOWED OTHER ROWS");
+    if (instructionPass) return sameRows ? 0 : 1;
+
+    const Figures instructions = instructionFolder.empty() ? Figures{} : ReadInstructionDumps(instructionFolder);
+    const bool withInstructions = !instructions.empty();
+
+    std::printf("\nmedians of %d interleaved passes [min-max]%s\n", passes,
+                withInstructions ? "; instructions per iteration from one run under callgrind" : "");
+    bool met = true;
+    const auto judge = [&](double value, double target) {
+        if (target > 0.0 && !(value <= target)) met = false;
+    };
+    for (const Ratio& ratio : Ratios()) {
+        std::vector<double> values;
+        for (const Pass& pass : results) {
+            Figures times;
+            for (const auto& [name, result] : pass) times[name] = result.time;
+            values.push_back(ratio.value(times));
+        }
+        const double value = Median(values);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        std::string line = "ratio: " + std::string(ratio.label) + " = ";
+        char figure[160];
+        std::snprintf(figure, sizeof figure, "%.2f [%.2f-%.2f]", value, *low, *high);
+        line += figure;
+        judge(value, ratio.target);
+        if (withInstructions) {
+            const double counted = ratio.value(instructions);
+            std::snprintf(figure, sizeof figure, ", instructions %.2f", counted);
+            line += figure;
+            judge(counted, ratio.target);
+        }
+        if (ratio.target > 0.0) {
+            std::snprintf(figure, sizeof figure, " (target <= %.2f)", ratio.target);
+            line += figure;
+        }
+        std::printf("%s\n", line.c_str());
+    }
+
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::vector<double>> allocs;
     for (const Pass& pass : results) {
@@ -415,25 +683,30 @@ int main(int argc, char** argv)
             allocs[name].push_back(result.allocs);
         }
     }
-    bool met = true;
-    for (const Ratio& ratio : Ratios()) {
-        std::vector<double> values;
-        for (const Pass& pass : results) values.push_back(ratio.value(pass));
-        const double value = Median(values);
-        if (ratio.target > 0.0) {
-            std::printf("ratio: %s = %.2f (target <= %.2f)\n", ratio.label, value, ratio.target);
-            met = met && value <= ratio.target;
-        } else {
-            std::printf("ratio: %s = %.2f\n", ratio.label, value);
-        }
+    // Absolute targets: the replay path near its floor, one save at 10,000
+    // values and binds within a millisecond.
+    const auto absolute = [&](const char* label, double value, double target, const char* unit) {
+        std::printf("target: %s = %.1f %s (target <= %.1f)\n", label, value, unit, target);
+        judge(value, target);
+    };
+    absolute("replay start, peer, allocations", Median(allocs["ReplayStartPeer"]), 1.0, "per call");
+    absolute("settings save, 10000 values and 10000 binds", Median(times["SettingsSave/10000"]) / 1e6, 1.0, "ms");
+    if (withInstructions) {
+        absolute("replay start, peer, instructions", Of(instructions, "ReplayStartPeer"), 700.0, "per call");
+        absolute("replay start, option on 3 against 3 less option off (the game-object queries)",
+                 Of(instructions, "ReplayStartOptionOn3v3") - Of(instructions, "ReplayStartOptionOff"), 300.0, "per call");
     }
     for (const auto& [name, values] : times) {
         const bool frame = name.rfind("Page", 0) == 0 || name.rfind("List", 0) == 0;
-        std::printf("time: %s = %.1f ns, allocations: %.1f per %s\n", name.c_str(), Median(values),
-                    Median(allocs[name]), frame ? "frame" : "call");
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        std::printf("time: %s = %.1f ns [%.1f-%.1f], allocations: %.1f per %s", name.c_str(), Median(values), *low,
+                    *high, Median(allocs[name]), frame ? "frame" : "call");
+        if (withInstructions) std::printf(", instructions: %.0f", Of(instructions, name));
+        std::printf("\n");
     }
+    met = met && sameRows;
     std::printf("targets: %s\n", met ? "all met" : "not all met");
     const bool ranAll = !results.empty() && static_cast<int>(results.front().size()) == cases;
     if (smoke) std::printf("%s\n", ranAll ? "every case ran" : "not every case ran");
-    return ranAll ? 0 : 1;
+    return ranAll && sameRows ? 0 : 1;
 }

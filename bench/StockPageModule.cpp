@@ -1,7 +1,7 @@
 // The baseline for the settings page: a module whose page is Quellor's page
-// built from Dear ImGui's stock widgets (the library's own Combo over the
-// same key names, the same checkboxes, buttons, texts and logo), under the
-// same page name, drawn by the host in the same way.
+// built from Dear ImGui's stock widgets (a stock filtered and clipped key list
+// over the same key names, the same checkboxes, buttons, texts and logo),
+// under the same page name, drawn by the host in the same way.
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -12,6 +12,7 @@
 
 #include "KeyNames.h"
 #include "SmallModule.h"
+#include "StockKeyList.h"
 #include "pluginsdk/ImageWrapper.h"
 
 namespace {
@@ -20,9 +21,9 @@ class StockPage : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::P
 public:
     void onLoad() override
     {
-        // 1: the key list is the library's BeginCombo() with a text field and
-        // an ImGuiTextFilter inside, the stock way to filter a list.
-        filtered_ = std::make_unique<CVarWrapper>(variableManager->registerCvar("stockFilteredList", "0"));
+        // 1: the key list is the library's plain Combo(), a second reference
+        // that neither filters nor clips.
+        plain_ = std::make_unique<CVarWrapper>(variableManager->registerCvar("stockPlainCombo", "0"));
         logo_ = std::make_unique<ImageWrapper>("./bakkesmod/data/assets/quellor_logo.tga", false, false);
         logo_->LoadForCanvas();
     }
@@ -34,16 +35,10 @@ public:
         ImGui::Checkbox("Don't skip when teammate is missing", &holdBack_);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("To allow disconnected teammate to reconnect");
         ImGui::TextUnformatted("Press the Set Keybind button below to bind command togglequellor to a key:");
-        if (filtered_->getBoolValue())
-            FilteredCombo();
+        if (plain_->getBoolValue())
+            PlainCombo("##keybind combo", &current_, keyNames_);
         else
-            ImGui::Combo(
-                "##keybind combo", &current_,
-                [](void* data, int index, const char** text) {
-                    *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<std::size_t>(index)].c_str();
-                    return true;
-                },
-                &keyNames_, static_cast<int>(keyNames_.size()), 20);
+            StockKeyList("##keybind combo", &current_, keyNames_, filter_, matches_);
         ImGui::SameLine();
         ImGui::ButtonEx("Set Keybind", ImVec2(0, 0), ImGuiButtonFlags_AlignTextBaseLine);
         ImGui::SameLine();
@@ -65,24 +60,9 @@ public:
     }
 
 private:
-    void FilteredCombo()
-    {
-        const char* preview = current_ >= 0 ? keyNames_[static_cast<std::size_t>(current_)].c_str() : "Key List";
-        if (!ImGui::BeginCombo("##keybind combo", preview, ImGuiComboFlags_HeightLarge)) return;
-        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-        filter_.Draw("##filter");
-        for (int i = 0; i < static_cast<int>(keyNames_.size()); ++i) {
-            const char* name = keyNames_[static_cast<std::size_t>(i)].c_str();
-            if (!filter_.PassFilter(name)) continue;
-            ImGui::PushID(i);
-            if (ImGui::Selectable(name, i == current_)) current_ = i;
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-    }
-
     ImGuiTextFilter filter_;
-    std::unique_ptr<CVarWrapper> filtered_;
+    std::vector<int> matches_;
+    std::unique_ptr<CVarWrapper> plain_;
     std::vector<std::string> keyNames_ = quellor::BindableKeyNames();
     std::unique_ptr<ImageWrapper> logo_;
     bool reenable_ = false;

@@ -13,8 +13,10 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
     if(NOT _imgui_sources)
         message(FATAL_ERROR "QUELLOR_IMGUI_SOURCE_DIR holds no imgui*.cpp: ${QUELLOR_IMGUI_SOURCE_DIR}")
     endif()
+    # The demo window is the library's showcase; nothing here shows it, and it
+    # is the largest file to compile.
     list(FILTER _imgui_sources EXCLUDE REGEX "imgui_demo\\.cpp$")
-    add_library(quellor_imgui STATIC ${_imgui_sources} "${QUELLOR_IMGUI_SOURCE_DIR}/imgui_demo.cpp")
+    add_library(quellor_imgui STATIC ${_imgui_sources})
     target_include_directories(quellor_imgui SYSTEM PUBLIC "${QUELLOR_IMGUI_SOURCE_DIR}")
 
     # The back ends live in backends/ (recent releases) or examples/ (1.76).

@@ -11,6 +11,8 @@
 #   scripts/quellor.sh build   install what is missing and build
 #   scripts/quellor.sh pictures   render the README's pictures into docs/pictures
 #   scripts/quellor.sh fuzz [SECONDS]   a longer run of the console fuzzer (600 s)
+#   scripts/quellor.sh bench   the benchmark: wall-clock medians of 9 passes,
+#                              with instruction counts from a run under callgrind
 #
 # Run as root on Debian 12 (it uses apt-get). Quick when all is in place.
 set -euo pipefail
@@ -26,7 +28,7 @@ game="$root/build/game"
 packages=(
     cmake ninja-build g++ pkg-config python3 clang libclang-rt-14-dev
     libimgui-dev libstb-dev libglfw3-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
-    libgtest-dev libbenchmark-dev xvfb xauth xdotool
+    libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind
 )
 
 install_packages() {
@@ -50,6 +52,13 @@ configure() {  # DIR [cmake options...]
 configure_and_build() {  # DIR [cmake options...]
     configure "$@"
     cmake --build "$1"
+}
+
+# What the demo and the pictures run, and no more: the host, the module and
+# the SDK library they install.
+build_demo() {
+    configure "$build"
+    cmake --build "$build" --target quellor-host Quellor pluginsdk
 }
 
 # configure leaves a configured folder as it is; one configured for another
@@ -160,7 +169,7 @@ build)
     ;;
 demo)
     install_packages
-    configure_and_build "$build"
+    build_demo
     lay_out_game_folder
     cd "$game"
     if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
@@ -173,7 +182,7 @@ demo)
     ;;
 pictures)
     install_packages
-    configure_and_build "$build"
+    build_demo
     lay_out_game_folder
     cd "$game"
     ./quellor-host --module bakkesmod/plugins/Quellor.so --render "$root/docs/pictures"
@@ -201,7 +210,7 @@ test)
     if [ -n "$tree" ]; then
         stage "tests against Dear ImGui 1.76, the game host's ($tree)"
         forget_other_tree "$host_release" "$tree"
-        configure_and_build "$host_release" -DQUELLOR_IMGUI_SOURCE_DIR="$tree"
+        configure_and_build "$host_release" -DQUELLOR_IMGUI_SOURCE_DIR="$tree" -DQUELLOR_BUILD_BENCHMARKS=OFF
         run_ctest "$host_release" || ok=false
         stage "the console fuzzer against Dear ImGui 1.76, its seed inputs once"
         forget_other_tree "$host_release_fuzzing" "$tree"
@@ -219,8 +228,21 @@ fuzz)
     install_packages
     run_fuzzer "${2:-600}"
     ;;
+bench)
+    install_packages
+    configure "$build"
+    cmake --build "$build" --target quellor_bench
+    # Instructions first, under callgrind, counting only each case's
+    # measured loop; then the timed passes print both.
+    counts="$build/bench/instructions"
+    rm -rf "$counts"
+    mkdir -p "$counts"
+    (cd "$build/bench" && valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$counts/callgrind.%p" \
+        ./quellor_bench --instruction-pass >"$counts/run.log" 2>&1) || { tail -n 20 "$counts/run.log"; exit 1; }
+    (cd "$build/bench" && ./quellor_bench --instructions "$counts")
+    ;;
 *)
-    sed -n '2,13p' "${BASH_SOURCE[0]}"
+    sed -n '2,15p' "${BASH_SOURCE[0]}"
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include "SearchableKeyCombo.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cstdint>
@@ -19,7 +20,7 @@ float CalcMaxPopupHeightFromItemCount(int items_count)
 }
 
 // tolower() in the current locale, for every byte, taken once: filtering
-// compares every name on every frame the list is open. The game thread alone
+// compares every name whenever the filter text changes. The game thread alone
 // draws, so the first call fills it without a race.
 const unsigned char* LowerCaseTable()
 {
@@ -43,7 +44,7 @@ void LowerCaseInPlace(char* text)
 }
 
 // Case-insensitive substring test. filter_lower is lower case already;
-// nothing is copied, so a frame of the open list allocates nothing.
+// nothing is copied.
 bool ItemMatchesFilter(const char* filter_lower, const std::string& item)
 {
     if (filter_lower[0] == 0)
@@ -207,6 +208,87 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
     return true;
 }
 
+namespace {
+
+// What the list shows for one filter text: the positions it lets through and
+// the width of the widest of them. Worked out again only when the names, the
+// filter or the font change, so that a frame of the open list costs what is in
+// view, whatever the number of names. The game thread alone draws.
+struct MatchingRows {
+    // What the rows were worked out for.
+    ImGuiContext* context = nullptr;
+    ImFont* font = nullptr;
+    float fontSize = 0.0f;
+    const std::string* names = nullptr;
+    std::size_t count = 0;
+    char filter[64] = {};  // lower case; empty: every name
+    bool valid = false;
+
+    // A std::vector rather than an ImVector, whose memory would be counted in
+    // whatever context is current when the module lets go of it.
+    std::vector<int> shown;  // positions, ascending; unused when unfiltered
+    float widest = 0.0f;     // the widest matching name's label width
+
+    bool Holds(const std::vector<std::string>& items, const char* filterLower) const
+    {
+        const ImGuiContext& g = *GImGui;
+        return valid && context == GImGui && font == g.Font && fontSize == g.FontSize && names == items.data() &&
+               count == items.size() && std::strcmp(filter, filterLower) == 0;
+    }
+    void Refresh(const std::vector<std::string>& items, const char* filterLower)
+    {
+        ImGuiContext& g = *GImGui;
+        context = GImGui;
+        font = g.Font;
+        fontSize = g.FontSize;
+        names = items.data();
+        count = items.size();
+        ImStrncpy(filter, filterLower, IM_ARRAYSIZE(filter));
+        valid = true;
+        shown.clear();
+        widest = 0.0f;
+        const bool filtering = filter[0] != 0;
+        for (int i = 0; i < (int)count; i++)
+        {
+            if (filtering && !ItemMatchesFilter(filter, items[i]))
+                continue;
+            if (filtering)
+                shown.push_back(i);
+            widest = ImMax(widest, ImGui::CalcTextSize(items[i].c_str(), NULL, true).x);
+        }
+    }
+    int RowCount() const { return filter[0] != 0 ? (int)shown.size() : (int)count; }
+    int PositionAt(int row) const { return filter[0] != 0 ? shown[row] : row; }
+    // The row showing position, or -1 where the filter hides it.
+    int RowOf(int position) const
+    {
+        if (position < 0 || position >= (int)count)
+            return -1;
+        if (filter[0] == 0)
+            return position;
+        const auto found = std::lower_bound(shown.begin(), shown.end(), position);
+        return found != shown.end() && *found == position ? (int)(found - shown.begin()) : -1;
+    }
+};
+
+// The unfiltered rows and the last filtered ones apart, so that clearing the
+// filter does not measure every name again.
+MatchingRows& RowsFor(const std::vector<std::string>& items, const char* filterLower)
+{
+    static MatchingRows unfiltered;
+    static MatchingRows filtered;
+    MatchingRows& rows = filterLower[0] != 0 ? filtered : unfiltered;
+    if (!rows.Holds(items, filterLower))
+        rows.Refresh(items, filterLower);
+    return rows;
+}
+
+// The entry that held the navigation cursor on the last frame, kept from
+// frame to frame while the list is open: the library only knows it by id.
+int navigation_position = -1;
+
+} // namespace
+
 bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
 {
     ImGuiContext& g = *GImGui;
@@ -230,10 +312,16 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     char filter_lower[IM_ARRAYSIZE(filter)];
     ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
     LowerCaseInPlace(filter_lower);
-    const bool filtering = filter_lower[0] != 0;
+    const MatchingRows& rows = RowsFor(items, filter_lower);
+    const int shown_count = rows.RowCount();
 
-    // Display items
+    ImGuiWindow* window = g.CurrentWindow;
+    const bool appearing = ImGui::IsWindowAppearing();
+    if (appearing)
+        navigation_position = -1;
+
     bool value_changed = false;
+    int navigation_now = -1;
     auto display_item = [&](int i)
     {
         ImGui::PushID((void*)(intptr_t)i);
@@ -245,37 +333,84 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
         }
         if (item_selected)
             ImGui::SetItemDefaultFocus();
+        if (g.NavId != 0 && ImGui::GetItemID() == g.NavId)
+            navigation_now = i;
         ImGui::PopID();
     };
-    // The positions the filter lets through, in a buffer kept from frame to
-    // frame: it grows with the list once, and a frame allocates nothing. A
-    // std::vector rather than an ImVector, whose memory would be counted in
-    // whatever context is current when the module lets go of it.
-    static std::vector<int> shown;
-    shown.clear();
-    if (filtering)
-        for (int i = 0; i < items_count; i++)
-            if (ItemMatchesFilter(filter_lower, items[i]))
-                shown.push_back(i);
-    const int shown_count = filtering ? (int)shown.size() : items_count;
-    auto item_at = [&](int row) { return filtering ? shown[row] : row; };
 
-    if (ImGui::IsWindowAppearing())
+    // Only the rows in view are submitted, with a clipper, and yet the list
+    // must behave as if every row were there, as the library's own combo
+    // does: the rows that navigation starts from and goes to (the selected
+    // entry, the one holding the cursor and its two neighbours, and on the
+    // first frame the first row, which takes the default focus when no entry
+    // is selected) are submitted where they would be even when out of view,
+    // in row order; and the content keeps the size of the whole list, as
+    // wide as its widest row.
+    int forced[5];
+    int forced_count = 0;
+    auto force = [&](int row)
     {
-        // Every entry on the frame the list appears, so that the selected one
-        // takes the default focus and the list scrolls to it.
-        for (int row = 0; row < shown_count; row++)
-            display_item(item_at(row));
+        if (row < 0 || row >= shown_count)
+            return;
+        for (int k = 0; k < forced_count; k++)
+            if (forced[k] == row)
+                return;
+        int k = forced_count++;
+        for (; k > 0 && forced[k - 1] > row; k--)
+            forced[k] = forced[k - 1];
+        forced[k] = row;
+    };
+    if (appearing && shown_count > 0)
+        force(0);
+    force(rows.RowOf(*currentItem));
+    const int navigation_row = rows.RowOf(navigation_position);
+    if (navigation_row >= 0)
+    {
+        force(navigation_row - 1);
+        force(navigation_row);
+        force(navigation_row + 1);
     }
-    else
+
+    const float row_height = ImGui::GetTextLineHeightWithSpacing();
+    const ImVec2 list_start = window->DC.CursorPos;
+    const float content_bottom_before = window->DC.CursorMaxPos.y;
+    int next_forced = 0;
+    // A row out of view, at its place in the whole list; the cursor goes back
+    // to where the clipper left it.
+    auto display_out_of_view = [&](int row)
     {
-        // Afterwards only the rows in view, so that a frame costs what is shown.
+        const ImVec2 cursor = window->DC.CursorPos;
+        const ImVec2 prev_line = window->DC.CursorPosPrevLine;
+        const ImVec2 prev_size = window->DC.PrevLineSize;
+        window->DC.CursorPos = ImVec2(list_start.x, list_start.y + row * row_height);
+        display_item(rows.PositionAt(row));
+        window->DC.CursorPos = cursor;
+        window->DC.CursorPosPrevLine = prev_line;
+        window->DC.PrevLineSize = prev_size;
+    };
+    if (shown_count > 0)
+    {
         ImGuiListClipper clipper;
-        clipper.Begin(shown_count);
+        clipper.Begin(shown_count, row_height);
         while (clipper.Step())
+        {
+            for (; next_forced < forced_count && forced[next_forced] < clipper.DisplayStart; next_forced++)
+                display_out_of_view(forced[next_forced]);
             for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; row++)
-                display_item(item_at(row));
+            {
+                if (next_forced < forced_count && forced[next_forced] == row)
+                    next_forced++;
+                display_item(rows.PositionAt(row));
+            }
+        }
+        for (; next_forced < forced_count; next_forced++)
+            display_out_of_view(forced[next_forced]);
+        // The clipper of some releases leaves the content one item spacing
+        // taller than the rows: the same bottom as the whole list instead.
+        window->DC.CursorMaxPos.y = ImMax(content_bottom_before, list_start.y + shown_count * row_height - g.Style.ItemSpacing.y);
+        window->DC.CursorMaxPos.x = ImMax(window->DC.CursorMaxPos.x, list_start.x + rows.widest);
     }
+    navigation_position = navigation_now;
     if (shown_count == 0)
         ImGui::Selectable("No maps found", false, ImGuiSelectableFlags_Disabled, ImVec2(0, 0));
 

@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -282,6 +284,57 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
     Play({"tick"});
     EXPECT_EQ(Value("skipKeybind"), "0");
     EXPECT_TRUE(host->console.Binds().empty());
+}
+
+// Counts the stored settings' writes: each save ends in one rename.
+class CountingFileSystem : public host::FileSystem {
+public:
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override
+    {
+        ++renames;
+        return host::FileSystem::Rename(from, to);
+    }
+    int renames = 0;
+};
+
+class OneWritePerAction : public KeyCapture {
+protected:
+    void SetUp() override
+    {
+        builder.WithOptions([this](host::HostOptions& options) { options.testing.fileSystem = files; });
+        KeyCapture::SetUp();
+    }
+    std::shared_ptr<CountingFileSystem> files = std::make_shared<CountingFileSystem>();
+};
+
+TEST_F(OneWritePerAction, EachPlayerActionWritesTheSettingsOnce)
+{
+    struct Action {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> done;  // what the action changed, stored
+    };
+    const auto stored = [this](const std::string& text) {
+        return testsupport::ReadFile(host->settings.File()).find(text) != std::string::npos;
+    };
+    const Action actions[] = {
+        {"a key capture that binds G", [this] { Capture("G"); }, [&] { return stored("bind G \"togglequellor\""); }},
+        {"a key capture that moves the bind from G to H (unbind, value, bind)", [this] { Capture("H"); },
+         [&] { return stored("bind H \"togglequellor\"") && !stored("bind G ") && stored("skipKeybind \"H\""); }},
+        {"Unbind on the page", [this] { gui->Click(Page().UnbindButton()); },
+         [&] { return !stored("bind H ") && stored("skipKeybind \"0\""); }},
+        {"a console line of three changes", [this] { Play({"skipMissingCheckbox 1; bind F1 togglequellor; skipEnableCheckbox 1"}); },
+         [&] { return stored("skipMissingCheckbox \"1\"") && stored("bind F1 ") && stored("skipEnableCheckbox \"1\""); }},
+        {"a line that changes nothing", [this] { Play({"no_such_command"}); }, [] { return true; }},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.what);
+        const int before = files->renames;
+        action.act();
+        EXPECT_TRUE(action.done()) << testsupport::ReadFile(host->settings.File());
+        const bool changes = std::string(action.what) != "a line that changes nothing";
+        EXPECT_EQ(files->renames - before, changes ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -2,13 +2,20 @@
 // and the transcript it prints, from the host's first report on.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "HostFixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -147,6 +154,114 @@ TEST(Program, ARecordedSessionReplaysToTheSameTranscript)
         RunProgram(again, "--game '" + again.Path().string() + "'" + module + " --script '" + recording.string() + "'");
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.out, first.out) << ReadFile(recording);
+}
+
+// Every line the program prints is one record: a kind name in its column,
+// then the entry. What came from outside cannot cut a line nor make one.
+bool EveryLineIsOneRecord(const std::string& transcript, std::string& bad)
+{
+    static const std::vector<std::string> kinds = {
+        "module", "hook+", "hook-", "event", "game", "command", "console>", "console", "notifier", "cvar", "cvar=",
+        "cvar cb", "toast", "texture", "image", "deferred", "menu", "match", "settings", "fault"};
+    std::istringstream in(transcript);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("-- ", 0) == 0) continue;  // the closing count
+        bool known = false;
+        for (const std::string& kind : kinds) known = known || line.rfind(kind + std::string(9 - std::min<std::size_t>(9, kind.size()), ' ') + " ", 0) == 0;
+        if (!known || line.find('\0') != std::string::npos) {
+            bad = line;
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
+{
+    struct Case {
+        const char* what;
+        std::string config;  // the stored settings the host starts with
+        std::string script;
+        bool withModule;
+        std::string kind;  // the printed line that must hold the whole text
+        std::string shown;
+    };
+    const std::string forged = "x\\ngame      Quellor: ReadyUp";  // as typed: a quoted \n
+    const Case cases[] = {
+        {"a bound command, its key pressed", "", "bind F3 \"" + forged + "\"\nkey F3\n", false, "console>",
+         "x\\ngame      Quellor: ReadyUp   (bound to F3)"},
+        {"the bind's confirmation", "", "bind F3 \"" + forged + "\"\n", false, "console",
+         "x\\ngame      Quellor: ReadyUp"},
+        {"an unknown command", "", "\"" + forged + "\"\n", false, "console", "Unknown command: x\\ngame"},
+        {"a NUL in a bound command", "", "bind G \"togglequellor\\x00\"\nkey G\n", false, "console>",
+         "togglequellor\\x00   (bound to G)"},
+        {"a kept value after a reload", "skipMissingCheckbox \"" + forged + "\"\n",
+         "unload Quellor\nload " + testsupport::QuellorModulePath().string() + "\n", true, "cvar",
+         "(kept value \"x\\ngame      Quellor: ReadyUp\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        if (!c.config.empty()) WriteFile(folder.Path() / "bakkesmod/cfg/config.cfg", c.config);
+        WriteFile(folder.Path() / "play.txt", c.script);
+        const std::string module =
+            c.withModule ? " --module '" + testsupport::QuellorModulePath().string() + "'" : std::string();
+        const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'" + module + " --script play.txt");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string bad;
+        EXPECT_TRUE(EveryLineIsOneRecord(run.out, bad)) << "this line is no record: " << bad << "\n" << run.out;
+        EXPECT_TRUE(PrintedLines(run.out, "game").empty()) << "no module sent the game anything\n" << run.out;
+        EXPECT_TRUE(AnyContains(PrintedLines(run.out, c.kind), c.shown)) << run.out;
+    }
+}
+
+// The highest resident memory of one run of the program, in kilobytes, its
+// output thrown away.
+long PeakKilobytes(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    std::string program = QUELLOR_HOST_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
+}
+
+// The program prints its transcript as it goes and keeps a bounded part of
+// it: a script of 400,000 lines runs in the memory of one of 4,000.
+TEST(Program, ALongScriptRunsInBoundedMemory)
+{
+    GameFolder folder;
+    const auto peak = [&](int lines) {
+        {
+            // Written a line at a time: the child's peak counts what this
+            // process holds when it starts it.
+            std::ofstream script(folder.Path() / "play.txt", std::ios::binary | std::ios::trunc);
+            script << "start 3\n";
+            for (int i = 0; i < lines; ++i)
+                script << (i % 2 ? "-- a note, number " : "no_such_command ") << i << '\n';
+        }
+        return PeakKilobytes({"--game", folder.Path().string(), "--module",
+                                      testsupport::QuellorModulePath().string(), "--script", "play.txt"});
+    };
+    const long small = peak(4000);
+    const long large = peak(400000);
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LT(large, small + 8 * 1024) << "kilobytes at its peak: " << small << " for 4,000 lines, " << large
+                                       << " for 400,000";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -40,7 +41,17 @@ protected:
         ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
         ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
         if (beforeCombo) beforeCombo();
-        if (drawStockCombo) {
+        if (itemWidth > 0.0f) ImGui::SetNextItemWidth(itemWidth);
+        if (drawStockList) {
+            // The library's own combo over the same names: every row submitted.
+            chosen = ImGui::Combo(
+                kLabel, &current,
+                [](void* data, int index, const char** text) {
+                    *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<std::size_t>(index)].c_str();
+                    return true;
+                },
+                &items, static_cast<int>(items.size()), 20);
+        } else if (drawStockCombo) {
             if (ImGui::BeginCombo(kLabel, stockPreview.c_str())) ImGui::EndCombo();
             chosen = false;
         } else {
@@ -63,7 +74,8 @@ protected:
     ImRect ComboFrame() const
     {
         const ImVec2 min = TestWindow()->Pos + ImGui::GetStyle().WindowPadding;
-        return ImRect(min, min + ImVec2(TestWindow()->ItemWidthDefault, ImGui::GetFrameHeight()));
+        const float width = itemWidth > 0.0f ? itemWidth : TestWindow()->ItemWidthDefault;
+        return ImRect(min, min + ImVec2(width, ImGui::GetFrameHeight()));
     }
     // Opens the list and lets its popup settle in its place under the combo.
     void Open()
@@ -127,6 +139,8 @@ protected:
     bool chosen = false;
     int choices = 0;
     bool drawStockCombo = false;
+    bool drawStockList = false;
+    float itemWidth = 0.0f;
     std::string stockPreview;
     std::function<void()> beforeCombo;
 };
@@ -340,6 +354,128 @@ TEST_F(ComboHarness, TheListIsAtMostTwentyRowsHighAndAtLeastAsWideAsTheCombo)
     EXPECT_GE(Popup()->Size.y, twentyRows - 0.5f) << "128 entries fill the twenty rows and scroll";
     EXPECT_GE(Popup()->Size.x, ComboFrame().GetWidth());
     EXPECT_GT(Popup()->ScrollMax.y, 0.0f);
+}
+
+// What the list looks like and where navigation goes, at one scroll position:
+// to compare the clipped list with the library's combo that submits every row.
+struct ListState {
+    float width = 0.0f;
+    ImVec2 content;
+    float scroll = 0.0f;
+    int navigation = -1;  // the row holding the navigation cursor
+};
+
+class ClippedAgainstWholeList : public ComboHarness {
+protected:
+    // Opens the list with the keyboard, types filter, scrolls it with the
+    // wheel by wheel notches (the pointer over the popup's top padding, on no row), and then
+    // presses keys; the state after each step.
+    std::vector<ListState> Run(bool stock, const char* filter, float wheel, const std::vector<ImGuiKey>& keys)
+    {
+        drawStockList = stock;
+        OpenWithKeyboard();
+        if (filter[0] != 0) Type(filter);
+        Frames(2);
+        std::vector<ListState> states;
+        states.push_back(State());
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(Popup()->Pos.x + Popup()->Size.x * 0.5f, Popup()->Pos.y + 2.0f);
+        Frame();
+        io.MouseWheel = wheel;
+        Frame();
+        io.MouseWheel = 0.0f;
+        Frames(2);
+        states.push_back(State());
+        for (const ImGuiKey key : keys) {
+            Press(key);
+            Frames(2);
+            states.push_back(State());
+        }
+        Click(ImVec2(700.0f, 550.0f));  // outside: closed
+        EXPECT_FALSE(IsOpen());
+        drawStockList = false;
+        return states;
+    }
+    ListState State() const
+    {
+        ImGuiWindow* popup = Popup();
+        // The row holding the navigation cursor, by where its rectangle is:
+        // the library's combo gives its rows other ids than ours.
+        const float top = popup->NavRectRel[0].Min.y + popup->Pos.y - popup->DC.CursorStartPos.y;
+        const int row = context->NavId == 0 ? -1 : static_cast<int>(std::lround((top + ImGui::GetStyle().ItemSpacing.y * 0.5f) / RowHeight()));
+        return {popup->Size.x, popup->ContentSize, popup->Scroll.y, row};
+    }
+};
+
+TEST_F(ClippedAgainstWholeList, WidthHeightAndNavigationAreTheWholeLists)
+{
+    // Some long names among short ones, so that the width changes with the
+    // rows in view where it follows them; a narrow combo and a wide one.
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back(i % 50 == 7 ? "AVeryLongKeyNameIndeed" + std::to_string(i) : "K" + std::to_string(i));
+    struct Case {
+        const char* what;
+        std::vector<std::string> items;
+        int selected;
+        float width;
+        float wheel;
+    };
+    const Case cases[] = {
+        {"key names, G selected, narrow, to the bottom", quellor::BindableKeyNames(), 18, 40.0f, -40.0f},
+        {"key names, G selected, wide, a little down", quellor::BindableKeyNames(), 18, 0.0f, -2.0f},
+        {"key names, last selected, up to the top", quellor::BindableKeyNames(), 127, 40.0f, 40.0f},
+        {"mixed names, nothing selected, down", names, -1, 40.0f, -10.0f},
+        {"mixed names, 100 selected, down", names, 100, 40.0f, -5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items = c.items;
+        itemWidth = c.width;
+        const std::vector<ImGuiKey> keys = {ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_UpArrow};
+        current = c.selected;
+        const std::vector<ListState> whole = Run(true, "", c.wheel, keys);
+        current = c.selected;
+        const std::vector<ListState> clipped = Run(false, "", c.wheel, keys);
+        ASSERT_EQ(whole.size(), clipped.size());
+        for (std::size_t step = 0; step < whole.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_EQ(clipped[step].width, whole[step].width) << "as wide as the widest entry, wherever it is scrolled";
+            EXPECT_EQ(clipped[step].content.x, whole[step].content.x);
+            EXPECT_EQ(clipped[step].content.y, whole[step].content.y) << "as tall as every row";
+            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
+            EXPECT_EQ(clipped[step].navigation, whole[step].navigation) << "the keys move from the same entry";
+        }
+        EXPECT_NE(whole[1].scroll, whole[0].scroll) << "the wheel scrolled the list";
+    }
+}
+
+TEST_F(ClippedAgainstWholeList, FilteredItIsTheWholeListOfTheMatches)
+{
+    // Filtered, the list is the library's combo over the matching names alone.
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back(i % 50 == 7 ? "AVeryLongKeyNameIndeed" + std::to_string(i) : "K" + std::to_string(i));
+    std::vector<std::string> matches;
+    for (const std::string& name : names)
+        if (name.find('7') != std::string::npos) matches.push_back(name);
+    ASSERT_GT(matches.size(), 30u) << "more than the twenty rows in view";
+    itemWidth = 40.0f;
+    for (const float wheel : {-1.0f, -40.0f}) {
+        SCOPED_TRACE("wheel " + std::to_string(wheel));
+        items = matches;
+        current = -1;
+        const std::vector<ListState> whole = Run(true, "", wheel, {});
+        items = names;
+        current = -1;
+        const std::vector<ListState> clipped = Run(false, "7", wheel, {});
+        for (std::size_t step = 0; step < whole.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_EQ(clipped[step].width, whole[step].width);
+            EXPECT_EQ(clipped[step].content.y, whole[step].content.y);
+            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "GuiPass.h"
 #include "Host.h"
 #include "InteractiveWindow.h"
@@ -46,10 +47,20 @@ void PrintUsage(std::FILE* to)
                  host::kScriptVerbs);
 }
 
+// A text from outside (an argument, a file name), one line however it is made.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    host::AppendOneLine(line, text);
+    return line;
+}
+
+// Each entry is printed as it comes and not kept for the program's life.
 void PrintEntry(const host::RecordEntry& entry)
 {
-    std::printf("%-9s %s%s\n", host::RecordKindName(entry.kind), entry.module.empty() ? "" : (entry.module + ": ").c_str(),
-                entry.text.c_str());
+    std::string line = host::FormatEntry(entry);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -81,7 +92,7 @@ int main(int argc, char** argv)
             PrintUsage(stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "quellor-host: unknown option or missing value: %s\n", argument.c_str());
+            std::fprintf(stderr, "quellor-host: unknown option or missing value: %s\n", OneLine(argument).c_str());
             PrintUsage(stderr);
             return 2;
         }
@@ -104,7 +115,7 @@ int main(int argc, char** argv)
         const std::filesystem::path scriptFile = script;
         file.open(scriptFile.is_relative() ? options.gameFolder / scriptFile : scriptFile);
         if (!file) {
-            std::fprintf(stderr, "quellor-host: cannot read %s\n", script.c_str());
+            std::fprintf(stderr, "quellor-host: cannot read %s\n", OneLine(script).c_str());
             return 2;
         }
     }

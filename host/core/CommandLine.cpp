@@ -100,27 +100,59 @@ std::string RestOfCommand(const std::string& command, const std::vector<CommandW
     return Trim(command.substr(words[first].begin));
 }
 
-std::string QuoteText(const std::string& text)
+namespace {
+
+// Control bytes (NUL and DEL included) as \n or \xHH, and, for a quoted
+// word, its quote and backslash escaped too: what both the stored file and
+// the transcript need so that a text stays one plain line. Runs of plain
+// bytes are appended whole: the stored file passes every value through here.
+void AppendEscaped(std::string& out, std::string_view text, bool quoting)
 {
     static const char hex[] = "0123456789ABCDEF";
-    std::string quoted = "\"";
-    for (const char c : text) {
+    const auto plain = [quoting](unsigned char byte) {
+        return byte >= 0x20 && byte != 0x7f && !(quoting && (byte == '"' || byte == '\\'));
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size()) break;
+        const char c = text[run];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
+            out += '\\';
+            out += c;
         } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            // Other control bytes as \xHH, so that the text stays one plain line.
-            quoted += "\\x";
-            quoted += hex[byte >> 4];
-            quoted += hex[byte & 0x0f];
+            out += "\\n";
         } else {
-            quoted += c;
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0f];
         }
+        i = run + 1;
     }
-    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string QuoteText(const std::string& text)
+{
+    std::string quoted;
+    AppendQuoted(quoted, text);
+    return quoted;
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    AppendEscaped(out, text, true);
+    out += '"';
+}
+
+void AppendOneLine(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, false);
 }
 
 std::string Trim(const std::string& text)

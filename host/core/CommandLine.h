@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -37,6 +38,13 @@ std::string RestOfCommand(const std::string& command, const std::vector<CommandW
 // Quotes text so that ParseCommandWords reads it back as one word with that
 // text: any byte value, control bytes as \xHH, so the result is one line.
 std::string QuoteText(const std::string& text);
+// The same, appended to out.
+void AppendQuoted(std::string& out, std::string_view text);
+
+// Appends text to out with its control bytes and NUL escaped as QuoteText
+// escapes them (\n, \xHH), and nothing else changed: a text from outside
+// printed as one line.
+void AppendOneLine(std::string& out, std::string_view text);
 
 // Blanks trimmed from both ends.
 std::string Trim(const std::string& text);

@@ -21,6 +21,7 @@ void Store(pluginsdk::CVarValue& value, const std::string& text)
 
 void Console::Print(const std::string& line)
 {
+    if (log_.size() >= kLogLength) log_.pop_front();
     log_.push_back(line);
     record_.Add(RecordKind::ConsoleOutput, "", line);
 }
@@ -153,6 +154,7 @@ bool Console::HasCommand(const std::string& name) const
 
 void Console::Execute(const std::string& line)
 {
+    const SettingsBatch batch(*this);
     for (const std::string& command : SplitCommands(line)) {
         const std::string trimmed = Trim(command);
         if (!trimmed.empty()) ExecuteOne(trimmed);
@@ -262,6 +264,14 @@ int Console::CountOwnedBy(OwnerId owner) const
 
 void Console::NotifySettingsChanged()
 {
+    settingsPending_ = true;
+    SaveSettingsIfPending();
+}
+
+void Console::SaveSettingsIfPending()
+{
+    if (!settingsPending_ || batchDepth_ > 0 || faults_.InModuleCode()) return;
+    settingsPending_ = false;
     if (environment_.settingsChanged) environment_.settingsChanged();
 }
 

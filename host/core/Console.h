@@ -2,6 +2,7 @@
 // The host's console: settings variables, commands, key binds and the
 // command-line language ("a; b", "NAME VALUE", the built-in commands).
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,8 +67,31 @@ public:
     // The description a command was registered with; empty for none.
     std::string CommandDescription(const std::string& name) const;
 
-    // Runs a command line in the console's language (CommandLine.h).
+    // Runs a command line in the console's language (CommandLine.h). The
+    // line is one action: what it changes is saved once, at its end.
     void Execute(const std::string& line);
+
+    // While one lives (they nest), changes to values and binds are not
+    // saved one by one: the stored settings are told once, when the
+    // outermost closes and no module code runs (see ModuleFaults). Game
+    // thread only.
+    class SettingsBatch {
+    public:
+        explicit SettingsBatch(Console& console) : console_(console) { ++console_.batchDepth_; }
+        ~SettingsBatch()
+        {
+            --console_.batchDepth_;
+            console_.SaveSettingsIfPending();
+        }
+        SettingsBatch(const SettingsBatch&) = delete;
+        SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+    private:
+        Console& console_;
+    };
+    // Tells the stored settings of the changes held back, if any, once no
+    // batch is open and no module code runs.
+    void SaveSettingsIfPending();
 
     // Binds.
     const std::map<std::string, std::string>& Binds() const { return binds_; }
@@ -80,7 +104,9 @@ public:
     int CountOwnedBy(OwnerId owner) const;
 
     const std::vector<Variable>& Variables() const { return variables_; }
-    const std::vector<std::string>& Log() const { return log_; }
+    // The console's newest answers (at most kLogLength), oldest first.
+    static constexpr std::size_t kLogLength = 1000;
+    const std::deque<std::string>& Log() const { return log_; }
     void Print(const std::string& line);
 
 private:
@@ -108,7 +134,9 @@ private:
     std::vector<Command> commands_;
     std::vector<ValueCallback> callbacks_;
     std::map<std::string, std::string> binds_;
-    std::vector<std::string> log_;
+    std::deque<std::string> log_;
+    int batchDepth_ = 0;
+    bool settingsPending_ = false;
 };
 
 

@@ -22,6 +22,7 @@ int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
             ++removed;
         }
     }
+    unhookedSinceCompaction_ = unhookedSinceCompaction_ || removed > 0;
     CompactIfIdle();
     return removed;
 }
@@ -29,7 +30,10 @@ int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
 void EventHooks::RemoveOwner(OwnerId owner)
 {
     for (Entry& entry : entries_) {
-        if (entry.owner == owner) entry.alive = false;
+        if (entry.owner == owner && entry.alive) {
+            entry.alive = false;
+            unhookedSinceCompaction_ = true;
+        }
     }
     CompactIfIdle();
 }
@@ -71,7 +75,8 @@ int EventHooks::CountOwnedBy(OwnerId owner) const
 
 void EventHooks::CompactIfIdle()
 {
-    if (dispatchDepth_ > 0) return;
+    if (dispatchDepth_ > 0 || !unhookedSinceCompaction_) return;
+    unhookedSinceCompaction_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& entry) { return !entry.alive; }),
                    entries_.end());
 }

@@ -51,12 +51,16 @@ private:
     private:
         EventHooks& hooks_;
     };
+    // Drops the unhooked entries once no dispatch runs; a walk over the
+    // entries only after something was unhooked, so that a dispatch with
+    // nothing removed (every replay start) costs nothing more.
     void CompactIfIdle();
 
     ModuleFaults& faults_;
     // A deque keeps entries in place when handlers hook during a dispatch.
     std::deque<Entry> entries_;
     int dispatchDepth_ = 0;
+    bool unhookedSinceCompaction_ = false;
 };
 
 }  // namespace host

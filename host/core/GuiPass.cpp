@@ -232,9 +232,7 @@ void GuiPass::ShowToast(const ToastRecord& toast)
 void GuiPass::Transcribe(const RecordEntry& entry)
 {
     if (transcript_.size() >= kPanelTranscriptLines) transcript_.pop_front();
-    char kind[16];
-    std::snprintf(kind, sizeof kind, "%-9s ", RecordKindName(entry.kind));
-    transcript_.push_back(kind + (entry.module.empty() ? std::string() : entry.module + ": ") + entry.text);
+    transcript_.push_back(FormatEntry(entry));
 }
 
 void GuiPass::DrawToasts()

@@ -30,6 +30,9 @@ Host::Host(HostOptions options)
         [this](const std::string& menu, bool open) { return SetMenuOpen(menu, open); },
         [this] { settings.Save(console); },
     });
+    // A module's action (a deferred call, a page drawn, a command) writes
+    // what it changed once, when it is over.
+    faults.afterModuleCode = [this] { console.SaveSettingsIfPending(); };
     settings.Load();
     settings.RestoreBinds(console);
 }
@@ -37,6 +40,7 @@ Host::Host(HostOptions options)
 Host::~Host()
 {
     modules.UnloadAll();
+    faults.afterModuleCode = nullptr;
     if (pluginsdk::InstalledImageServices() == &images) pluginsdk::InstallImageServices(nullptr);
 }
 

@@ -38,9 +38,11 @@ struct HostOptions {
     std::function<void(const RecordEntry&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
-    // Above this many record entries (0: no limit) the older half is
-    // dropped, for hosts that run for long.
-    std::size_t recordLimit = 0;
+    // How many of the newest record entries (and toasts) the host keeps for
+    // reading back; 0 keeps every one, for tests that read a whole run. The
+    // transcript is told of every entry whatever this is, so a program that
+    // prints it runs in bounded memory however long its script.
+    std::size_t recordLimit = 1000;
 
     // Seams for tests and instrumented builds; the defaults are the product's.
     struct Testing {

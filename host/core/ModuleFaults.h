@@ -5,6 +5,7 @@
 // the host and every other module go on.
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@ public:
     template <typename Call>
     bool Guard(OwnerId owner, const char* place, const std::string& subject, Call&& call) noexcept
     {
+        const ModuleCodeScope scope(*this);
         try {
             std::forward<Call>(call)();
             return true;
@@ -45,7 +47,30 @@ public:
     // Reports a throw caught elsewhere (around the factory, onLoad, onUnload).
     void Report(OwnerId owner, const char* place, const std::string& subject, std::exception_ptr thrown) noexcept;
 
+    // Whether a guarded call into module code is running on this (the game)
+    // thread: what a module does there is one action of its own.
+    bool InModuleCode() const { return depth_ > 0; }
+    // Called on the game thread each time the outermost guarded call
+    // returns, so that what the module's action changed is written once,
+    // when the action is over. Must not throw.
+    std::function<void()> afterModuleCode;
+
 private:
+    class ModuleCodeScope {
+    public:
+        explicit ModuleCodeScope(ModuleFaults& faults) : faults_(faults) { ++faults_.depth_; }
+        ~ModuleCodeScope()
+        {
+            if (--faults_.depth_ == 0 && faults_.afterModuleCode) faults_.afterModuleCode();
+        }
+        ModuleCodeScope(const ModuleCodeScope&) = delete;
+        ModuleCodeScope& operator=(const ModuleCodeScope&) = delete;
+
+    private:
+        ModuleFaults& faults_;
+    };
+
+    int depth_ = 0;
     Record& record_;
     std::map<OwnerId, std::string> names_;
 };

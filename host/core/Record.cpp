@@ -1,7 +1,11 @@
 #include "Record.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include "CommandLine.h"
 
 namespace host {
 
@@ -32,18 +36,80 @@ const char* RecordKindName(RecordKind kind)
     return "?";
 }
 
-template <typename Entry>
-void Record::DropOlderHalfIfFull(std::vector<Entry>& entries) const
+namespace {
+
+// Copies text into a reused string: within its storage, a length change and
+// one copy, without the general replace's bookkeeping. Record::Add runs on
+// every replay start, so this is on the game's hot path.
+void CopyInto(std::string& to, std::string_view text)
 {
-    if (maxEntries_ == 0 || entries.size() < maxEntries_) return;
-    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
+    if (text.size() > to.capacity()) {
+        to.assign(text.data(), text.size());
+        return;
+    }
+    to.resize(text.size());
+    if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
 }
 
-void Record::Add(RecordKind kind, std::string module, std::string text, std::string subject)
+}  // namespace
+
+std::string FormatEntry(const RecordEntry& entry)
 {
-    DropOlderHalfIfFull(entries_);
-    entries_.push_back({kind, std::move(module), std::move(text), std::move(subject)});
-    if (onEntry) onEntry(entries_.back());
+    std::string line = RecordKindName(entry.kind);
+    line.resize(std::max<std::size_t>(line.size(), 9), ' ');  // the kinds in a column
+    line += ' ';
+    if (!entry.module.empty()) {
+        AppendOneLine(line, entry.module);
+        line += ": ";
+    }
+    AppendOneLine(line, entry.text);
+    return line;
+}
+
+const RecordEntry& Record::Complete(Slot& slot)
+{
+    if (slot.textIsSubject) {
+        CopyInto(slot.entry.text, slot.entry.subject);
+        slot.textIsSubject = false;
+    }
+    return slot.entry;
+}
+
+void Record::SetLimit(std::size_t maxEntries)
+{
+    // Kept in order from the start of the storage, then trimmed to the limit.
+    std::vector<Slot> ordered;
+    const std::size_t keep = maxEntries == 0 ? count_ : std::min(count_, maxEntries);
+    ordered.reserve(keep);
+    for (std::size_t i = count_ - keep; i < count_; ++i) ordered.push_back(std::move(ring_[(first_ + i) % ring_.size()]));
+    ring_ = std::move(ordered);
+    first_ = 0;
+    count_ = keep;
+    maxEntries_ = maxEntries;
+    if (maxEntries_ != 0 && toasts_.size() > maxEntries_)
+        toasts_.erase(toasts_.begin(), toasts_.end() - static_cast<std::ptrdiff_t>(maxEntries_));
+}
+
+void Record::Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject)
+{
+    Slot* slot;
+    if (maxEntries_ == 0 || count_ < maxEntries_) {
+        // Room still: a new slot at the end (the ring starts at 0 until full).
+        ring_.emplace_back();
+        slot = &ring_.back();
+        ++count_;
+    } else {
+        // Full: the oldest slot is reused, its strings' storage with it.
+        slot = &ring_[first_];
+        if (++first_ == ring_.size()) first_ = 0;
+    }
+    RecordEntry& entry = slot->entry;
+    entry.kind = kind;
+    CopyInto(entry.module, module);
+    CopyInto(entry.subject, subject);
+    slot->textIsSubject = text.data() == subject.data() && text.size() == subject.size();
+    if (!slot->textIsSubject) CopyInto(entry.text, text);
+    if (onEntry) onEntry(Complete(*slot));
 }
 
 void Record::AddToast(ToastRecord toast)
@@ -52,16 +118,17 @@ void Record::AddToast(ToastRecord toast)
     std::snprintf(details, sizeof details, " [%s, %.1f s, type %u, %.0fx%.0f]", toast.texture.c_str(),
                   static_cast<double>(toast.duration), static_cast<unsigned>(toast.toastType),
                   static_cast<double>(toast.width), static_cast<double>(toast.height));
-    DropOlderHalfIfFull(toasts_);
+    if (maxEntries_ != 0 && toasts_.size() >= maxEntries_)
+        toasts_.erase(toasts_.begin(), toasts_.begin() + static_cast<std::ptrdiff_t>(toasts_.size() / 2));
     std::string text = "\"" + toast.title + "\" " + toast.text + details;
     toasts_.push_back(std::move(toast));
-    Add(RecordKind::Toast, toasts_.back().module, std::move(text));
+    Add(RecordKind::Toast, toasts_.back().module, text);
 }
 
 std::vector<std::string> Record::Texts(RecordKind kind) const
 {
     std::vector<std::string> texts;
-    for (const RecordEntry& entry : entries_) {
+    for (const RecordEntry& entry : Entries()) {
         if (entry.kind == kind) texts.push_back(entry.text);
     }
     return texts;
@@ -70,7 +137,7 @@ std::vector<std::string> Record::Texts(RecordKind kind) const
 std::vector<std::string> Record::Subjects(RecordKind kind) const
 {
     std::vector<std::string> subjects;
-    for (const RecordEntry& entry : entries_) {
+    for (const RecordEntry& entry : Entries()) {
         if (entry.kind == kind) subjects.push_back(entry.subject);
     }
     return subjects;
@@ -78,7 +145,9 @@ std::vector<std::string> Record::Subjects(RecordKind kind) const
 
 void Record::Clear()
 {
-    entries_.clear();
+    ring_.clear();
+    first_ = 0;
+    count_ = 0;
     toasts_.clear();
 }
 

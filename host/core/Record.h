@@ -1,10 +1,14 @@
 #pragma once
 // Everything that happens in the host, in order: what modules did, what the
-// game did and what the console said. Tests read it; the program prints it.
+// game did and what the console said. Tests read it; the program prints it as
+// it comes, one line an entry.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pluginsdk/HostServices.h"
@@ -36,6 +40,9 @@ enum class RecordKind {
 
 const char* RecordKindName(RecordKind kind);
 
+// An entry keeps its parts as they came, texts from outside (values, commands,
+// key names, file names, what modules sent) unescaped: FormatEntry makes the
+// printable line.
 struct RecordEntry {
     RecordKind kind;
     std::string module;  // the module that caused it; empty for the host and the game
@@ -44,38 +51,113 @@ struct RecordEntry {
                           // command, variable, menu, texture or image file; may be empty
 };
 
+// The one printer of the transcript: the entry as one line, without its line
+// break, with every control byte and NUL of its texts escaped as the stored
+// settings file escapes them (\n, \xHH), so that no text from outside can cut
+// a line or make one that no entry made. Both the program's output and the
+// window's transcript print through it.
+std::string FormatEntry(const RecordEntry& entry);
+
 // A toast as a module asked for it, with who asked and when.
 struct ToastRecord : pluginsdk::ToastRequest {
     std::string module;
     double shownAt = 0.0;  // host clock, seconds
 };
 
+// Not thread-safe: the game thread alone records and reads.
 class Record {
 public:
-    void Add(RecordKind kind, std::string module, std::string text, std::string subject = {});
+    // The entries kept, oldest first; valid until the next Add or Clear.
+    class EntryRange {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = RecordEntry;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const RecordEntry*;
+            using reference = const RecordEntry&;
+            const_iterator(const Record* record, std::size_t index) : record_(record), index_(index) {}
+            reference operator*() const { return record_->At(index_); }
+            pointer operator->() const { return &record_->At(index_); }
+            const_iterator& operator++()
+            {
+                ++index_;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++index_;
+                return before;
+            }
+            bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+            bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
+
+        private:
+            const Record* record_;
+            std::size_t index_;
+        };
+        explicit EntryRange(const Record& record) : record_(record) {}
+        const_iterator begin() const { return {&record_, 0}; }
+        const_iterator end() const { return {&record_, record_.count_}; }
+        std::size_t size() const { return record_.count_; }
+        bool empty() const { return record_.count_ == 0; }
+        const RecordEntry& operator[](std::size_t index) const { return record_.At(index); }
+        const RecordEntry& front() const { return record_.At(0); }
+        const RecordEntry& back() const { return record_.At(record_.count_ - 1); }
+
+    private:
+        const Record& record_;
+    };
+
+    // Records an entry and tells the listener of it. Once the limit is
+    // reached the oldest entry's storage is reused, so that a host that runs
+    // for long records without allocating.
+    void Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject = {});
     void AddToast(ToastRecord toast);
 
-    const std::vector<RecordEntry>& Entries() const { return entries_; }
+    EntryRange Entries() const { return EntryRange(*this); }
     const std::vector<ToastRecord>& Toasts() const { return toasts_; }
 
-    // Texts of the entries of one kind, in order.
+    // Texts of the entries kept of one kind, in order.
     std::vector<std::string> Texts(RecordKind kind) const;
-    // Subjects of the entries of one kind, in order.
+    // Subjects of the entries kept of one kind, in order.
     std::vector<std::string> Subjects(RecordKind kind) const;
     void Clear();
 
-    // Called with every new entry, for a live transcript.
+    // Called with every new entry, as it is made, for a live transcript: a
+    // listener sees every entry whatever the limit. The entry is valid for
+    // the call only.
     std::function<void(const RecordEntry&)> onEntry;
-    // Above this many entries (0: no limit) the older half is dropped, for
-    // hosts that run for long.
-    void SetLimit(std::size_t maxEntries) { maxEntries_ = maxEntries; }
+    // Keeps the newest maxEntries entries (0: every entry, for tests) and as
+    // many toasts; older ones are dropped.
+    void SetLimit(std::size_t maxEntries);
 
 private:
-    template <typename Entry>
-    void DropOlderHalfIfFull(std::vector<Entry>& entries) const;
+    // The entry index places from the oldest kept, its text filled in from
+    // its subject where Add left that for later.
+    const RecordEntry& At(std::size_t index) const
+    {
+        std::size_t slot = first_ + index;
+        if (slot >= ring_.size()) slot -= ring_.size();
+        return Complete(ring_[slot]);
+    }
+    struct Slot {
+        RecordEntry entry;
+        // The text is the subject, not yet copied: most entries on the hot
+        // path (events run, game commands) say no more than what they are
+        // about, and the copy waits until someone reads or prints it.
+        bool textIsSubject = false;
+    };
+    static const RecordEntry& Complete(Slot& slot);
 
     std::size_t maxEntries_ = 0;
-    std::vector<RecordEntry> entries_;
+    // With a limit, a ring of at most maxEntries_ entries from first_ on;
+    // without one, the entries in order (first_ stays 0).
+    mutable std::vector<Slot> ring_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
     std::vector<ToastRecord> toasts_;
 };
 

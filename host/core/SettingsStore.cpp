@@ -170,15 +170,32 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
 void SettingsStore::Save(const Console& console)
 {
     if (restoring_ || !savingEnabled_) return;
+    // Kept entries are updated in place and the text is built in a buffer
+    // kept from save to save, so that a save allocates next to nothing
+    // however many values and binds there are.
     for (const Console::Variable& variable : console.Variables()) {
-        if (variable.settings.saveToConfig) values_[variable.name] = variable.value->text;
+        if (!variable.settings.saveToConfig) continue;
+        std::string& stored = values_[variable.name];
+        if (stored != variable.value->text) stored = variable.value->text;
     }
-    binds_ = console.Binds();
+    if (binds_ != console.Binds()) binds_ = console.Binds();
 
-    std::ostringstream out;
-    out << "// Stored by the sandbox host: variable values and key binds.\n";
-    for (const auto& [name, value] : values_) out << name << ' ' << QuoteText(value) << '\n';
-    for (const auto& [key, command] : binds_) out << "bind " << key << ' ' << QuoteText(command) << '\n';
+    std::string& out = saveText_;
+    out.clear();
+    out += "// Stored by the sandbox host: variable values and key binds.\n";
+    for (const auto& [name, value] : values_) {
+        out += name;
+        out += ' ';
+        AppendQuoted(out, value);
+        out += '\n';
+    }
+    for (const auto& [key, command] : binds_) {
+        out += "bind ";
+        out += key;
+        out += ' ';
+        AppendQuoted(out, command);
+        out += '\n';
+    }
 
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);
@@ -186,7 +203,7 @@ void SettingsStore::Save(const Console& console)
     temporary += ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << out.str();
+        file.write(out.data(), static_cast<std::streamsize>(out.size()));
         file.flush();
         if (!file) {
             Report("could not write " + temporary.string());

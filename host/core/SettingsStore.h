@@ -62,6 +62,7 @@ private:
     bool restoring_ = false;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
+    std::string saveText_;    // the text Save last wrote, its storage reused
 };
 
 

@@ -118,6 +118,7 @@ std::unique_ptr<Sandbox> SandboxBuilder::Build() const
     sandbox->folder = folder_ ? folder_->Path() : sandbox->ownFolder->Path();
     host::HostOptions options;
     options.gameFolder = sandbox->folder;
+    options.recordLimit = 0;  // tests read the whole record
     for (const auto& change : changes_) change(options);
     sandbox->host = std::make_unique<host::Host>(std::move(options));
     sandbox->runner = std::make_unique<host::ScriptRunner>(*sandbox->host);
