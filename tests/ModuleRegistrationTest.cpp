@@ -1,8 +1,7 @@
 // The module boundary as the host meets it: the record's bytes, and the
-// lifetime of the one instance behind getPlugin and deleteMe.
+// lifetime of the one instance behind getPlugin and deleteMe, read through
+// the system's own loader (dlopen, or LoadLibraryExW on Windows).
 
-#include <dlfcn.h>
-#include <link.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "ModuleLibrary.h"
 #include "pluginsdk/PluginInterfaces.h"
 
 namespace {
@@ -19,15 +19,17 @@ using PluginPointer = std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>;
 
 class OpenedModule {
 public:
-    OpenedModule() : handle_(dlopen(testsupport::QuellorModulePath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    OpenedModule() : handle_(host::OpenLibrary(testsupport::QuellorModulePath(), false, error_)) {}
     ~OpenedModule() { Close(); }
     void Close()
     {
-        if (handle_) dlclose(handle_);
+        host::CloseLibrary(handle_);
         handle_ = nullptr;
     }
-    void* Symbol(const char* name) const { return dlsym(handle_, name); }
+    void* Symbol(const char* name) const { return host::FindExport(handle_, name); }
     bool IsOpen() const { return handle_ != nullptr; }
+    host::LibraryHandle Handle() const { return handle_; }
+    const std::string& Error() const { return error_; }
 
     PluginPointer* GetPlugin() const
     {
@@ -36,7 +38,8 @@ public:
     void DeleteMe() const { reinterpret_cast<void (*)()>(Symbol("deleteMe"))(); }
 
 private:
-    void* handle_;
+    std::string error_;
+    host::LibraryHandle handle_;
 };
 
 template <typename T>
@@ -50,14 +53,15 @@ T FieldAt(const void* record, std::size_t offset)
 TEST(ModuleRegistration, RecordHoldsTheValuesAtTheirOffsets)
 {
     OpenedModule module;
-    ASSERT_TRUE(module.IsOpen()) << dlerror();
+    ASSERT_TRUE(module.IsOpen()) << module.Error();
     const void* record = module.Symbol("exports");
     ASSERT_NE(record, nullptr);
 
     EXPECT_EQ(FieldAt<std::int32_t>(record, 0), 95);
     EXPECT_EQ(FieldAt<std::uint32_t>(record, 4), 0u);
     const std::string sourcePath = FieldAt<const char*>(record, 8);
-    EXPECT_EQ(sourcePath.substr(0, 1), "/") << "the compiler's full path of the main source file";
+    EXPECT_TRUE(std::filesystem::path(sourcePath).is_absolute() || sourcePath.substr(0, 1) == "/")
+        << "the compiler's full path of the main source file";
     EXPECT_NE(sourcePath.find("source/Quellor.cpp"), std::string::npos) << sourcePath;
     EXPECT_STREQ(FieldAt<const char*>(record, 16), "Quellor");
     EXPECT_STREQ(FieldAt<const char*>(record, 24), "Quellor");
@@ -67,10 +71,9 @@ TEST(ModuleRegistration, RecordHoldsTheValuesAtTheirOffsets)
     EXPECT_EQ(FieldAt<void*>(record, 48), module.Symbol("getPlugin"));
     EXPECT_EQ(FieldAt<void*>(record, 56), module.Symbol("deleteMe"));
 
-    Dl_info info{};
-    void* symbolEntry = nullptr;
-    ASSERT_NE(dladdr1(record, &info, &symbolEntry, RTLD_DL_SYMENT), 0);
-    EXPECT_EQ(static_cast<const ElfW(Sym)*>(symbolEntry)->st_size, 64u);
+    // As a whole 64-byte object: an ELF export's own size, or on Windows
+    // the read-only section that holds it.
+    EXPECT_EQ(host::CheckExportedRecord(module.Handle(), record, 64), "");
 }
 
 TEST(ModuleRegistration, ExportsOnlyTheHostsNamesBesidesThePluginBase)

@@ -2,13 +2,16 @@
 // and the transcript it prints, from the host's first report on.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "HostFixture.h"
+#include "PlatformLimits.h"
 
 namespace {
 
@@ -22,16 +25,41 @@ struct ProgramRun {
     std::string err;
 };
 
+// A path or word quoted for the system's command interpreter (sh, or cmd.exe
+// on Windows), for the paths the tests make (no quotes inside).
+std::string Quoted(const std::filesystem::path& word)
+{
+#ifdef _WIN32
+    return "\"" + word.string() + "\"";
+#else
+    return "'" + word.string() + "'";
+#endif
+}
+
 // Runs the program from the test's own folder, with no input.
 ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)
 {
     const std::filesystem::path out = folder.Path() / "stdout.txt";
     const std::filesystem::path err = folder.Path() / "stderr.txt";
-    const std::string command = std::string("'") + QUELLOR_HOST_PROGRAM + "' " + arguments + " </dev/null >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    std::string command = Quoted(QUELLOR_HOST_PROGRAM) + " " + arguments + " <" +
+#ifdef _WIN32
+                          "NUL" +
+#else
+                          "/dev/null" +
+#endif
+                          " >" + Quoted(out) + " 2>" + Quoted(err);
+#ifdef _WIN32
+    // cmd.exe drops the first and the last quote of a line with more than
+    // two; this pair is the one it drops.
+    command = "\"" + command + "\"";
+#endif
     const int status = std::system(command.c_str());
     ProgramRun run;
+#ifdef _WIN32
+    run.exitCode = status;
+#else
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
@@ -75,7 +103,7 @@ TEST(Program, ReportsMadeWhileTheHostStartsArePrinted)
     GameFolder folder;
     const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
     WriteFile(config, "bind G \"togglequellor\"\nskipMissingCheckbox \"1\nthis is not a setting\n");
-    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto settings = PrintedLines(run.out, "settings");
     EXPECT_TRUE(AnyContains(settings, "set aside")) << run.out;
@@ -86,7 +114,7 @@ TEST(Program, AnUnreadableSettingsFileSaysNothingWillBeSaved)
 {
     GameFolder folder;
     std::filesystem::create_directories(folder.Path() / "bakkesmod/cfg/config.cfg");
-    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "nothing will be saved")) << run.out;
 }
@@ -97,11 +125,12 @@ TEST(Program, RelativePathsStartAtTheGameFolder)
 {
     GameFolder folder;
     std::filesystem::create_directories(folder.Path() / "mods");
-    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods/Quellor.so");
-    std::filesystem::copy_file(testsupport::TestModulePath("good"), folder.Path() / "mods/good.so");
-    WriteFile(folder.Path() / "play.txt", "load mods/good.so\nstart 3\ngoal blue\n");
-    const ProgramRun run =
-        RunProgram(folder, "--game '" + folder.Path().string() + "' --module mods/Quellor.so --script play.txt");
+    const std::string suffix = testsupport::TestModulePath("good").extension().string();
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods" / ("Quellor" + suffix));
+    std::filesystem::copy_file(testsupport::TestModulePath("good"), folder.Path() / "mods" / ("good" + suffix));
+    WriteFile(folder.Path() / "play.txt", "load mods/good" + suffix + "\nstart 3\ngoal blue\n");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module mods/Quellor" + suffix +
+                                                  " --script play.txt");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "loaded TestModule")) << run.out;

@@ -250,7 +250,11 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
     {
         // The host dies before it renames the new file over the old one.
         struct NoRename : host::FileSystem {
-            bool Rename(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+            bool Rename(const std::filesystem::path&, const std::filesystem::path&, std::string& error) override
+            {
+                error = "the host died here";
+                return false;
+            }
         };
         Session session(folder, std::make_shared<NoRename>());
         session.Play({"skipMissingCheckbox 0", "skipEnableCheckbox 1"});

@@ -1,7 +1,6 @@
 // The sandbox host program: loads modules and plays a script of match and
 // console lines, printing what happens.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FrontEnds.h"
 #include "Host.h"
-#include "InteractiveWindow.h"
-#include "PictureScript.h"
+#include "ProcessSignals.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -50,7 +49,7 @@ void PrintEntry(const host::RecordEntry& entry)
 
 int main(int argc, char** argv)
 {
-
+    app::IgnoreFileSizeLimit();
     host::HostOptions options;
     std::vector<std::string> modules;
     std::string script;
@@ -110,20 +109,19 @@ int main(int argc, char** argv)
     if (gui) {
         // Interrupted, the window closes after its frame and the host unloads
         // its modules as usual.
-        std::signal(SIGINT, [](int) { host::RequestWindowClose(); });
-        std::signal(SIGTERM, [](int) { host::RequestWindowClose(); });
+        app::OnEndRequest(app::RequestWindowClose);
     }
-    if (gui && !host::RunInteractiveWindow(host, frames, screenshot, &error)) {
+    if (gui && !app::RunWindow(host, frames, screenshot, &error)) {
         std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
         return 3;
     }
     if (!renderFolder.empty()) {
-        const auto pictures = host::RenderPictures(host, renderFolder, &error);
+        const auto pictures = app::RenderPictures(host, renderFolder, &error);
         if (pictures.empty()) {
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
             return 3;
         }
-        for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
+        for (const auto& picture : pictures) std::printf("picture   %s\n", host::PathText(picture).c_str());
     }
     host.modules.UnloadAll();
     std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);

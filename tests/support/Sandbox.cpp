@@ -47,7 +47,7 @@ std::filesystem::path QuellorModulePath()
 
 std::filesystem::path TestModulePath(const std::string& name)
 {
-    return std::filesystem::path(QUELLOR_TEST_MODULE_DIR) / (name + ".so");
+    return std::filesystem::path(QUELLOR_TEST_MODULE_DIR) / (name + QUELLOR_MODULE_SUFFIX);
 }
 
 bool Sandbox::Play(const std::vector<std::string>& lines, std::string* error)

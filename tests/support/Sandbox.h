@@ -34,7 +34,8 @@ std::string ReadFile(const std::filesystem::path& file);
 std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& contents);
 
 std::filesystem::path QuellorModulePath();
-// One of the small modules in tests/modules, by its file name without ".so".
+// One of the small modules in tests/modules, by its file name without its
+// suffix (".so", or ".dll" on Windows).
 std::filesystem::path TestModulePath(const std::string& name);
 
 struct Sandbox {

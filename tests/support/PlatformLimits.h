@@ -1,0 +1,23 @@
+#pragma once
+// The behaviours the suite checks that do not exist on every platform it
+// runs on, in one place, each with its reason. A test of one of them starts
+// with QUELLOR_SKIP_WITHOUT(name), so that where the behaviour does not exist
+// it is reported as skipped, never as passed.
+
+namespace testsupport::platform {
+
+#ifdef _WIN32
+// Windows has no per-process file-size limit and no SIGXFSZ: nothing there
+// can end the program in the middle of a save.
+inline constexpr const char* kFileSizeLimit = "Windows has no file-size limit (ulimit -f, SIGXFSZ)";
+#else
+inline constexpr const char* kFileSizeLimit = nullptr;
+#endif
+
+}  // namespace testsupport::platform
+
+// Ends the test as skipped, with the reason, where the behaviour is missing.
+#define QUELLOR_SKIP_WITHOUT(behaviour)                                                      \
+    do {                                                                                     \
+        if (::testsupport::platform::behaviour) GTEST_SKIP() << ::testsupport::platform::behaviour; \
+    } while (false)
