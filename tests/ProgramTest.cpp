@@ -41,7 +41,7 @@ ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)
 {
     const std::filesystem::path out = folder.Path() / "stdout.txt";
     const std::filesystem::path err = folder.Path() / "stderr.txt";
-    std::string command = Quoted(QUELLOR_HOST_PROGRAM) + " " + arguments + " <" +
+    std::string command = Quoted(testsupport::HostProgramPath()) + " " + arguments + " <" +
 #ifdef _WIN32
                           "NUL" +
 #else
@@ -135,6 +135,31 @@ TEST(Program, RelativePathsStartAtTheGameFolder)
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "loaded TestModule")) << run.out;
     EXPECT_NE(run.out.find("0 bad line(s)"), std::string::npos) << run.out;
+}
+
+// Under a file-size limit the program goes on: the save fails with the
+// system's reason, is reported, and leaves the stored file as it was,
+// instead of the process dying of SIGXFSZ in the middle of it.
+TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
+{
+    QUELLOR_SKIP_WITHOUT(kFileSizeLimit);
+    GameFolder folder;
+    const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
+    WriteFile(config, "skipMissingCheckbox \"1\"\n");
+    WriteFile(folder.Path() / "play.txt", "skipEnableCheckbox 1\nstart 3\ngoal blue\n");
+    const std::filesystem::path out = folder.Path() / "stdout.txt";
+    // The limit holds for the program alone; its transcript goes through a
+    // pipe to a process without it, which also writes the exit code.
+    const std::string command = "{ (ulimit -f 0; exec " + Quoted(testsupport::HostProgramPath()) + " --game " +
+                                Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath()) +
+                                " --script play.txt </dev/null 2>&1); echo \"exit $?\"; } | cat >" + Quoted(out);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string transcript = ReadFile(out);
+    EXPECT_NE(transcript.find("exit 0"), std::string::npos) << transcript;
+    EXPECT_TRUE(AnyContains(PrintedLines(transcript, "settings"), "File too large")) << transcript;
+    EXPECT_TRUE(AnyContains(PrintedLines(transcript, "game"), "Quellor: ReadyUp")) << transcript;
+    EXPECT_EQ(ReadFile(config), "skipMissingCheckbox \"1\"\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bakkesmod/cfg/config.cfg.tmp"));
 }
 
 }  // namespace

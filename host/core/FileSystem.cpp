@@ -47,8 +47,10 @@ bool FileSystem::CreateNewFile(const std::filesystem::path& file, const std::str
 
 void FileSystem::Remove(const std::filesystem::path& file)
 {
+    // Files only: a folder in the way of a temporary file is not the host's.
     std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, ignored)))
+        std::filesystem::remove(file, ignored);
 }
 
 }  // namespace host

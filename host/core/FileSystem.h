@@ -35,7 +35,7 @@ public:
     // taken set if exclusive and the name was in use; it may leave a partial
     // file. FlushToDisk makes what was written to file, or to the folder's
     // entries, survive a power cut, where the platform allows it. Rename
-    // replaces to with from in one step. Remove deletes a file if it exists.
+    // replaces to with from in one step. Remove deletes a file if it exists (never a folder).
     virtual bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
                        std::string& error);
     virtual bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error);

@@ -33,7 +33,14 @@ private:
 std::string ReadFile(const std::filesystem::path& file);
 std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& contents);
 
+// A file the build put in place, by the path the build gave: absolute as it
+// stands, or else in the folder of the running test program (the Windows
+// game folder the suite runs from).
+std::filesystem::path BuiltFile(const std::filesystem::path& path);
+
 std::filesystem::path QuellorModulePath();
+// The host program, quellor-host.
+std::filesystem::path HostProgramPath();
 // One of the small modules in tests/modules, by its file name without its
 // suffix (".so", or ".dll" on Windows).
 std::filesystem::path TestModulePath(const std::string& name);
