@@ -3,9 +3,13 @@
 // the system's own loader (dlopen, or LoadLibraryExW on Windows).
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -84,6 +88,41 @@ TEST(ModuleRegistration, ExportsOnlyTheHostsNamesBesidesThePluginBase)
     EXPECT_EQ(module.Symbol("_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
     EXPECT_NE(module.Symbol("_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_"), nullptr);
 }
+
+#ifdef _WIN32
+// The names in a loaded DLL's export table, read from its mapped headers.
+std::set<std::string> ExportTable(host::LibraryHandle module)
+{
+    const auto* base = static_cast<const unsigned char*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::set<std::string> names;
+    if (entry.Size == 0) return names;
+    const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + directory->AddressOfNames);
+    for (DWORD i = 0; i < directory->NumberOfNames; ++i)
+        names.insert(reinterpret_cast<const char*>(base + nameOffsets[i]));
+    return names;
+}
+
+// The linker would export every global name of a DLL that marks none; the
+// module marks its own, and exports those and nothing else.
+TEST(ModuleRegistration, TheDllExportsExactlyTheHostsNamesAndThePluginBase)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen()) << module.Error();
+    std::set<std::string> others;
+    for (const std::string& name : ExportTable(module.Handle())) {
+        const bool pluginBase = name.find("N9BakkesMod6Plugin15BakkesModPlugin") != std::string::npos;
+        if (!pluginBase && name != "exports" && name != "getPlugin" && name != "deleteMe") others.insert(name);
+    }
+    EXPECT_TRUE(others.empty()) << "for example " << *others.begin() << " (" << others.size() << " in all)";
+    EXPECT_NE(module.Symbol("exports"), nullptr);
+    EXPECT_NE(module.Symbol("getPlugin"), nullptr);
+    EXPECT_NE(module.Symbol("deleteMe"), nullptr);
+}
+#endif
 
 TEST(ModuleRegistration, GetPluginAndDeleteMeManageOneInstance)
 {

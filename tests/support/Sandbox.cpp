@@ -11,11 +11,12 @@
 
 namespace testsupport {
 
-GameFolder::GameFolder(bool withLogo)
+GameFolder::GameFolder(bool withLogo, const std::string& nameEnding)
 {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("quellor-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+            std::filesystem::u8path("quellor-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                                    nameEnding);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_ / "bakkesmod/data/assets");
     if (withLogo)

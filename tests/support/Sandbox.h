@@ -15,10 +15,11 @@
 
 namespace testsupport {
 
-// A game folder with the logo in place; removed again on destruction.
+// A game folder with the logo in place; removed again on destruction. Its
+// name may end in a given UTF-8 text, for paths beyond ASCII.
 class GameFolder {
 public:
-    explicit GameFolder(bool withLogo = true);
+    explicit GameFolder(bool withLogo = true, const std::string& nameEnding = "");
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
