@@ -42,7 +42,7 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
 {
     const std::filesystem::path path = file.is_relative() ? options_.gameFolder / file : file;
     const auto refuse = [&](const std::string& reason) -> LoadedModule* {
-        services_.record.Add(RecordKind::Module, "", "refused " + path.u8string() + ": " + reason);
+        services_.record.Add(RecordKind::Module, "", "refused " + PathText(path) + ": " + reason);
         if (error) *error = reason;
         return nullptr;
     };
@@ -71,8 +71,8 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     // commands and variables. The first stays.
     if (const LoadedModule* loaded = Find(registration->displayName)) {
         CloseLibrary(handle);
-        return refuse("a plugin named " + loaded->Name() + " is already loaded from " + loaded->file.u8string() +
-                      "; " + path.u8string() + " is another copy");
+        return refuse("a plugin named " + loaded->Name() + " is already loaded from " + PathText(loaded->file) +
+                      "; " + PathText(path) + " is another copy");
     }
     module->registration = *registration;
 
@@ -113,7 +113,7 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     services_.record.Add(RecordKind::Module, module->Name(),
                "loading " + module->Name() + " " + module->registration.versionLabel + " (" +
                    module->registration.classLabel + ", kind " + std::to_string(module->registration.kindFlags) +
-                   ") from " + path.u8string());
+                   ") from " + PathText(path));
     LoadedModule& loaded = *modules_.emplace_back(std::move(module));
     bool onLoadThrew = false;
     try {
