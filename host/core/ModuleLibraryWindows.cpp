@@ -41,11 +41,12 @@ LibraryHandle OpenLibrary(const std::filesystem::path& file, bool keepMapped, st
     // own folder is searched for what it needs, then the program's (a
     // relative path would leave the search order undefined).
     std::error_code status;
-    const std::filesystem::path absolute = std::filesystem::absolute(file, status);
+    std::filesystem::path absolute = std::filesystem::absolute(file, status);
     if (status) {
         error = status.message();
         return nullptr;
     }
+    absolute.make_preferred();  // the loader's path rules want backslashes
     HMODULE module = LoadLibraryExW(absolute.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) {
         error = WindowsErrorText(GetLastError());
@@ -103,8 +104,12 @@ std::string CheckExportedRecord(LibraryHandle handle, const void* symbol, std::s
 
 bool LibraryIsLoaded(const std::filesystem::path& file)
 {
+    std::error_code status;
+    std::filesystem::path absolute = std::filesystem::absolute(file, status);
+    absolute.make_preferred();  // a name with a path must use backslashes here
     HMODULE module = nullptr;
-    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, file.c_str(), &module) && module;
+    return !status && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, absolute.c_str(), &module) &&
+           module;
 }
 
 }  // namespace host

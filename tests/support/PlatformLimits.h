@@ -3,6 +3,11 @@
 // runs on, in one place, each with its reason. A test of one of them starts
 // with QUELLOR_SKIP_WITHOUT(name), so that where the behaviour does not exist
 // it is reported as skipped, never as passed.
+//
+// Whole suites that are not built for Windows, for the same reason as the
+// code they test: frontend_tests (the GLFW window and the EGL pictures;
+// Debian has no MinGW GLFW or OpenGL), the benchmarks and the fuzzer (the
+// Windows pass proves the code there, it does not measure or fuzz it).
 
 namespace testsupport::platform {
 
@@ -17,7 +22,8 @@ inline constexpr const char* kFileSizeLimit = nullptr;
 }  // namespace testsupport::platform
 
 // Ends the test as skipped, with the reason, where the behaviour is missing.
-#define QUELLOR_SKIP_WITHOUT(behaviour)                                                      \
-    do {                                                                                     \
-        if (::testsupport::platform::behaviour) GTEST_SKIP() << ::testsupport::platform::behaviour; \
+#define QUELLOR_SKIP_WITHOUT(behaviour)                                                   \
+    do {                                                                                  \
+        if (::testsupport::platform::behaviour)                                           \
+            GTEST_SKIP() << ::testsupport::platform::behaviour;                           \
     } while (false)
