@@ -30,9 +30,9 @@ struct ProgramRun {
 std::string Quoted(const std::filesystem::path& word)
 {
 #ifdef _WIN32
-    return "\"" + word.string() + "\"";
+    return "\"" + word.u8string() + "\"";
 #else
-    return "'" + word.string() + "'";
+    return "'" + word.u8string() + "'";
 #endif
 }
 
@@ -53,7 +53,13 @@ ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)
     // two; this pair is the one it drops.
     command = "\"" + command + "\"";
 #endif
+#ifdef _WIN32
+    // Through the wide call: the command may name paths beyond the local
+    // code page.
+    const int status = _wsystem(std::filesystem::u8path(command).c_str());
+#else
     const int status = std::system(command.c_str());
+#endif
     ProgramRun run;
 #ifdef _WIN32
     run.exitCode = status;
@@ -135,6 +141,22 @@ TEST(Program, RelativePathsStartAtTheGameFolder)
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "loaded TestModule")) << run.out;
     EXPECT_NE(run.out.find("0 bad line(s)"), std::string::npos) << run.out;
+}
+
+// A game folder named beyond ASCII, given on the command line: the program
+// finds its module, script and stored settings there.
+TEST(Program, AGameFolderBeyondAsciiWorksFromTheCommandLine)
+{
+    GameFolder folder(true, "-Spielst\u00e4tte-\u30b2\u30fc\u30e0");
+    const std::string moduleName = testsupport::QuellorModulePath().filename().u8string();
+    std::filesystem::create_directories(folder.Path() / "mods");
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods" / moduleName);
+    WriteFile(folder.Path() / "play.txt", "skipMissingCheckbox 1\nstart 3\ngoal blue\n");
+    const ProgramRun run =
+        RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module mods/" + moduleName + " --script play.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
+    EXPECT_NE(ReadFile(folder.Path() / "bakkesmod/cfg/config.cfg").find("skipMissingCheckbox \"1\""), std::string::npos);
 }
 
 // Under a file-size limit the program goes on: the save fails with the

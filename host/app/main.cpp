@@ -11,6 +11,7 @@
 #include "FrontEnds.h"
 #include "Host.h"
 #include "ProcessSignals.h"
+#include "ProgramArguments.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -57,16 +58,17 @@ int main(int argc, char** argv)
     bool gui = false;
     std::string screenshot;
     int frames = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--game" && hasValue) options.gameFolder = argv[++i];
-        else if (argument == "--module" && hasValue) modules.push_back(argv[++i]);
-        else if (argument == "--script" && hasValue) script = argv[++i];
-        else if (argument == "--render" && hasValue) renderFolder = argv[++i];
+    const std::vector<std::string> arguments = app::ProgramArguments(argc, argv);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--game" && hasValue) options.gameFolder = std::filesystem::u8path(arguments[++i]);
+        else if (argument == "--module" && hasValue) modules.push_back(arguments[++i]);
+        else if (argument == "--script" && hasValue) script = arguments[++i];
+        else if (argument == "--render" && hasValue) renderFolder = arguments[++i];
         else if (argument == "--gui") gui = true;
-        else if (argument == "--screenshot" && hasValue) screenshot = argv[++i];
-        else if (argument == "--frames" && hasValue) frames = std::atoi(argv[++i]);
+        else if (argument == "--screenshot" && hasValue) screenshot = arguments[++i];
+        else if (argument == "--frames" && hasValue) frames = std::atoi(arguments[++i].c_str());
         else if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -85,13 +87,13 @@ int main(int argc, char** argv)
 
     int failedModules = 0;
     for (const std::string& module : modules) {
-        if (!host.modules.Load(module)) ++failedModules;
+        if (!host.modules.Load(std::filesystem::u8path(module))) ++failedModules;
     }
 
     if (script.empty() && !gui && renderFolder.empty()) script = "-";
     std::ifstream file;
     if (!script.empty() && script != "-") {
-        const std::filesystem::path scriptFile = script;
+        const std::filesystem::path scriptFile = std::filesystem::u8path(script);
         file.open(scriptFile.is_relative() ? options.gameFolder / scriptFile : scriptFile);
         if (!file) {
             std::fprintf(stderr, "quellor-host: cannot read %s\n", script.c_str());
@@ -116,7 +118,7 @@ int main(int argc, char** argv)
         return 3;
     }
     if (!renderFolder.empty()) {
-        const auto pictures = app::RenderPictures(host, renderFolder, &error);
+        const auto pictures = app::RenderPictures(host, std::filesystem::u8path(renderFolder), &error);
         if (pictures.empty()) {
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
             return 3;
