@@ -5,8 +5,17 @@
 
 # stb's image reading and writing, for the host; the packaged Dear ImGui also
 # takes its font rasteriser from it.
-find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
-find_library(STB_LIBRARY NAMES stb REQUIRED)
+if(WIN32)
+    # Debian ships stb as headers and a Linux library; the Windows build
+    # compiles its image reader from the same headers.
+    find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+    add_library(quellor_stb_image STATIC "${CMAKE_CURRENT_LIST_DIR}/StbImage.c")
+    target_include_directories(quellor_stb_image SYSTEM PRIVATE "${STB_INCLUDE_DIR}")
+    set(STB_LIBRARY quellor_stb_image)
+else()
+    find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+    find_library(STB_LIBRARY NAMES stb REQUIRED)
+endif()
 
 if(QUELLOR_IMGUI_SOURCE_DIR)
     file(GLOB _imgui_sources "${QUELLOR_IMGUI_SOURCE_DIR}/imgui*.cpp")

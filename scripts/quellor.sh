@@ -8,6 +8,11 @@
 #                              against the game host's Dear ImGui 1.76 where
 #                              its tree is found (QUELLOR_IMGUI_176, or else
 #                              ../shared/imgui-1.76 beside the repository)
+#   scripts/quellor.sh windows   cross-build for 64-bit Windows (MinGW-w64,
+#                              against Dear ImGui 1.76), lay out a Windows
+#                              game folder in build/windows/game and run the
+#                              suite there under Wine; the test command runs
+#                              this pass too where the 1.76 tree is found
 #   scripts/quellor.sh build   install what is missing and build
 #   scripts/quellor.sh pictures   render the README's pictures into docs/pictures
 #   scripts/quellor.sh fuzz [SECONDS]   a longer run of the console fuzzer (600 s)
@@ -24,6 +29,7 @@ fuzzing="$root/build/fuzz"
 host_release="$root/build/imgui-1.76"
 host_release_fuzzing="$root/build/fuzz-1.76"
 game="$root/build/game"
+windows="$root/build/windows"
 
 packages=(
     cmake ninja-build g++ pkg-config python3 clang libclang-rt-14-dev
@@ -31,16 +37,21 @@ packages=(
     libgtest-dev libbenchmark-dev xvfb xauth xdotool valgrind
 )
 
-install_packages() {
+# What the Windows pass needs besides: the cross compiler, Wine to run what
+# it builds, and GoogleTest's sources to build the suite with.
+windows_packages=(cmake ninja-build libstb-dev googletest g++-mingw-w64-x86-64-posix wine64)
+
+install_packages() {  # [PACKAGE...]  (default: the packages above)
+    [ $# -gt 0 ] || set -- "${packages[@]}"
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get -o DPkg::Lock::Timeout=900 update -qq
+    apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 configure() {  # DIR [cmake options...]
@@ -155,6 +166,58 @@ stage() {  # [TITLE]  ends the stage under way, and starts the next if named
     [ -z "$stage_title" ] || echo "== $stage_title"
 }
 
+# The Windows pass: the module, the host program and the suite cross-built
+# with MinGW-w64 against Dear ImGui 1.76, a Windows game folder laid out in
+# build/windows/game (the program, the SDK library beside it, the module in
+# bakkesmod/plugins, the logo; the suite and its test modules too), and the
+# suite run there under Wine, each program whole. Lean on purpose: -O1, one
+# Wine prefix kept in build/windows/wine, one wineserver for the pass.
+windows_pass() {  # TREE
+    local tree=$1
+    install_packages "${windows_packages[@]}"
+    forget_other_tree "$windows" "$tree"
+    configure "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE= \
+        -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DQUELLOR_IMGUI_SOURCE_DIR="$tree" -DQUELLOR_BUILD_BENCHMARKS=OFF
+    cmake --build "$windows"
+    local folder="$windows/game"
+    rm -rf "$folder"
+    cmake --install "$windows" --prefix "$folder" >/dev/null
+
+    local wine wineserver
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    export WINEPREFIX="$windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    unset DISPLAY
+    mkdir -p "$WINEPREFIX"
+    # Kept running for the whole pass: without it every program waits
+    # seconds for the server to exit after it.
+    "$wineserver" -p
+    [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1
+
+    local status=0 suite log total count bad skipped
+    for suite in quellor_tests combo_tests program_tests; do
+        log="$windows/$suite.log"
+        (cd "$folder" && "$wine" "./$suite.exe" --gtest_brief=1) >"$log" 2>&1 || status=1
+        total=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -n 1)
+        count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -n 1)
+        skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -n 1)
+        grep -E -A3 'Failure$' "$log" | head -n 60 || true
+        grep -E '^\[  FAILED  \]' "$log" || true
+        # A program that died or ran nothing counts as one failure.
+        if [ -z "$total" ] || [ "$total" -eq 0 ]; then
+            echo "$suite.exe ran no test to its end; its output is in $log"
+            total=$((${count:-0} + ${skipped:-0} + 1))
+            status=1
+        fi
+        bad=$((total - ${count:-0} - ${skipped:-0}))
+        echo "$suite.exe: ${count:-0} passed, $bad failed${skipped:+, $skipped skipped (see tests/support/PlatformLimits.h)}"
+        passed=$((passed + ${count:-0}))
+        failed=$((failed + bad))
+    done
+    "$wineserver" -k 2>/dev/null || true
+    return "$status"
+}
+
 # A fresh game folder each time, so that no stored settings of an earlier run
 # change what the demo shows.
 lay_out_game_folder() {
@@ -218,10 +281,27 @@ test)
         count_check replay_fuzzer_seeds "$host_release_fuzzing" || ok=false
         stage
         end_pass "Dear ImGui 1.76, the game host's"
+        stage "64-bit Windows: cross-built with MinGW-w64, the suite under Wine"
+        windows_pass "$tree" || ok=false
+        stage
+        end_pass "64-bit Windows, under Wine"
     else
         echo "Dear ImGui 1.76, the game host's: not checked (no tree in QUELLOR_IMGUI_176 or ../shared/imgui-1.76)"
     fi
     echo "tests: $passed passed, $failed failed"
+    $ok
+    ;;
+windows)
+    tree=$(host_release_tree)
+    if [ -z "$tree" ]; then
+        echo "The Windows build needs Dear ImGui 1.76: no tree in QUELLOR_IMGUI_176 or ../shared/imgui-1.76" >&2
+        exit 2
+    fi
+    ok=true
+    stage "64-bit Windows: cross-built with MinGW-w64, the suite under Wine"
+    windows_pass "$tree" || ok=false
+    stage
+    echo "windows: $passed passed, $failed failed"
     $ok
     ;;
 fuzz)
@@ -242,7 +322,7 @@ bench)
     (cd "$build/bench" && ./quellor_bench --instructions "$counts")
     ;;
 *)
-    sed -n '2,15p' "${BASH_SOURCE[0]}"
+    sed -n '2,20p' "${BASH_SOURCE[0]}"
     exit 2
     ;;
 esac

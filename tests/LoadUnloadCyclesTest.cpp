@@ -4,22 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "GuiDriver.h"
+#include "ModuleLibrary.h"
 #include "QuellorPage.h"
 #include "HostFixture.h"
 
 namespace {
-
-bool ModuleIsMapped(const std::filesystem::path& module)
-{
-    std::ifstream maps("/proc/self/maps");
-    const std::string name = module.filename().string();
-    for (std::string line; std::getline(maps, line);)
-        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) return true;
-    return false;
-}
 
 TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
 {
@@ -32,6 +22,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         host::LoadedModule* module = host.modules.Load(testsupport::QuellorModulePath());
         ASSERT_NE(module, nullptr);
+        ASSERT_TRUE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the question sees a loaded module";
         const host::OwnerId owner = module->id;
         for (const char* line : {"goal blue", "skipEnableCheckbox 1", "togglequellor", "end", "start 3",
                                  "skipEnableCheckbox 0", "skipMissingCheckbox 1", "leave Blue1", "goal orange",
@@ -50,7 +41,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
         }
 
         ASSERT_TRUE(host.modules.Unload("Quellor"));
-        EXPECT_FALSE(ModuleIsMapped(testsupport::QuellorModulePath()));
+        EXPECT_FALSE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the system loader unmapped it";
         EXPECT_EQ(host.hooks.CountOwnedBy(owner), 0);
         EXPECT_EQ(host.console.CountOwnedBy(owner), 0);
         EXPECT_EQ(host.deferred.Pending(), 0);

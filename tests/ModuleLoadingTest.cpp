@@ -6,12 +6,22 @@
 #include <fstream>
 
 #include "HostFixture.h"
+#include "ModuleLibrary.h"
 
 namespace {
 
 using testsupport::QuellorHostTest;
 using testsupport::WriteFile;
 using testsupport::TestModulePath;
+
+// The first bytes of the real module, as a copy broken off in the middle.
+std::filesystem::path CutOffModule(const std::filesystem::path& folder, std::size_t bytes)
+{
+    const std::string whole = testsupport::ReadFile(testsupport::QuellorModulePath());
+    EXPECT_GT(whole.size(), bytes);
+    return WriteFile(folder / ("cut-" + std::to_string(bytes) + testsupport::QuellorModulePath().extension().string()),
+                     whole.substr(0, bytes));
+}
 
 struct BadModuleCase {
     const char* name;
@@ -24,6 +34,9 @@ const BadModuleCase kBadModules[] = {
      "not a loadable module"},
     {"EmptyFile", [](const auto& folder) { return WriteFile(folder / "empty.so", ""); }, "not a loadable module"},
     {"MissingFile", [](const auto& folder) { return folder / "nothing-here.so"; }, "not a loadable module"},
+    // Cut off inside its loadable segments, and inside its headers.
+    {"CutOffAt4096Bytes", [](const auto& folder) { return CutOffModule(folder, 4096); }, "not a loadable module"},
+    {"CutOffAt200Bytes", [](const auto& folder) { return CutOffModule(folder, 200); }, "not a loadable module"},
     {"NoRecord", [](const auto&) { return TestModulePath("no_record"); }, "no registration record"},
     {"RecordTooSmall", [](const auto&) { return TestModulePath("small_record"); }, "not a 64-byte object"},
     {"OtherApiLevel", [](const auto&) { return TestModulePath("api_level_94"); }, "host API level 94"},
@@ -45,8 +58,10 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     host::Host& host = *sandbox->host;
 
     std::string error;
-    EXPECT_EQ(host.modules.Load(GetParam().make(sandbox->folder), &error), nullptr);
+    const std::filesystem::path file = GetParam().make(sandbox->folder);
+    EXPECT_EQ(host.modules.Load(file, &error), nullptr);
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_FALSE(host::LibraryIsLoaded(file)) << "a refused module is unmapped again";
     EXPECT_TRUE(host.modules.All().empty());
     EXPECT_EQ(host.hooks.Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";
     EXPECT_FALSE(host.console.HasCommand("testcommand"));
@@ -69,6 +84,33 @@ TEST_F(QuellorHostTest, TheSameModuleIsNotLoadedTwice)
     EXPECT_EQ(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr);
     EXPECT_NE(error.find("already loaded as Quellor"), std::string::npos) << error;
     EXPECT_EQ(ReplayHooks(), 1);
+}
+
+// A copy of the loaded module under another name is another library to the
+// system, but the same plugin: it is refused, and the first one keeps its
+// command, its variables and its hook.
+TEST_F(QuellorHostTest, ASecondCopyOfALoadedModuleIsRefusedAndTheFirstStays)
+{
+    Play({"skipMissingCheckbox 1"});
+    const std::filesystem::path copy =
+        sandbox->folder / ("Copy" + testsupport::QuellorModulePath().extension().string());
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), copy);
+
+    std::string error;
+    EXPECT_EQ(host->modules.Load(copy, &error), nullptr);
+    EXPECT_NE(error.find(testsupport::QuellorModulePath().filename().string()), std::string::npos) << error;
+    EXPECT_NE(error.find(copy.filename().string()), std::string::npos) << error;
+    EXPECT_FALSE(host::LibraryIsLoaded(copy));
+    ASSERT_EQ(host->modules.All().size(), 1u);
+    EXPECT_EQ(host->modules.All().front().get(), module);
+    ASSERT_NE(host->console.FindVariable("skipMissingCheckbox"), nullptr);
+    EXPECT_EQ(host->console.FindVariable("skipMissingCheckbox")->owner, module->id);
+    EXPECT_EQ(Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(ReplayHooks(), 1);
+    ClearRecord();
+    Play({"goal blue", "togglequellor", "goal orange"});
+    EXPECT_EQ(GameCommands(), std::vector<std::string>{"ReadyUp"});
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
 }
 
 TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)

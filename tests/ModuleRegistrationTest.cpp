@@ -1,16 +1,20 @@
 // The module boundary as the host meets it: the record's bytes, and the
-// lifetime of the one instance behind getPlugin and deleteMe.
+// lifetime of the one instance behind getPlugin and deleteMe, read through
+// the system's own loader (dlopen, or LoadLibraryExW on Windows).
 
-#include <dlfcn.h>
-#include <link.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <memory>
 #include <string>
 
 #include "HostFixture.h"
+#include "ModuleLibrary.h"
 #include "pluginsdk/PluginInterfaces.h"
 
 namespace {
@@ -19,15 +23,17 @@ using PluginPointer = std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>;
 
 class OpenedModule {
 public:
-    OpenedModule() : handle_(dlopen(testsupport::QuellorModulePath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    OpenedModule() : handle_(host::OpenLibrary(testsupport::QuellorModulePath(), false, error_)) {}
     ~OpenedModule() { Close(); }
     void Close()
     {
-        if (handle_) dlclose(handle_);
+        host::CloseLibrary(handle_);
         handle_ = nullptr;
     }
-    void* Symbol(const char* name) const { return dlsym(handle_, name); }
+    void* Symbol(const char* name) const { return host::FindExport(handle_, name); }
     bool IsOpen() const { return handle_ != nullptr; }
+    host::LibraryHandle Handle() const { return handle_; }
+    const std::string& Error() const { return error_; }
 
     PluginPointer* GetPlugin() const
     {
@@ -36,7 +42,8 @@ public:
     void DeleteMe() const { reinterpret_cast<void (*)()>(Symbol("deleteMe"))(); }
 
 private:
-    void* handle_;
+    std::string error_;
+    host::LibraryHandle handle_;
 };
 
 template <typename T>
@@ -50,14 +57,15 @@ T FieldAt(const void* record, std::size_t offset)
 TEST(ModuleRegistration, RecordHoldsTheValuesAtTheirOffsets)
 {
     OpenedModule module;
-    ASSERT_TRUE(module.IsOpen()) << dlerror();
+    ASSERT_TRUE(module.IsOpen()) << module.Error();
     const void* record = module.Symbol("exports");
     ASSERT_NE(record, nullptr);
 
     EXPECT_EQ(FieldAt<std::int32_t>(record, 0), 95);
     EXPECT_EQ(FieldAt<std::uint32_t>(record, 4), 0u);
     const std::string sourcePath = FieldAt<const char*>(record, 8);
-    EXPECT_EQ(sourcePath.substr(0, 1), "/") << "the compiler's full path of the main source file";
+    EXPECT_TRUE(std::filesystem::path(sourcePath).is_absolute() || sourcePath.substr(0, 1) == "/")
+        << "the compiler's full path of the main source file";
     EXPECT_NE(sourcePath.find("source/Quellor.cpp"), std::string::npos) << sourcePath;
     EXPECT_STREQ(FieldAt<const char*>(record, 16), "Quellor");
     EXPECT_STREQ(FieldAt<const char*>(record, 24), "Quellor");
@@ -67,10 +75,9 @@ TEST(ModuleRegistration, RecordHoldsTheValuesAtTheirOffsets)
     EXPECT_EQ(FieldAt<void*>(record, 48), module.Symbol("getPlugin"));
     EXPECT_EQ(FieldAt<void*>(record, 56), module.Symbol("deleteMe"));
 
-    Dl_info info{};
-    void* symbolEntry = nullptr;
-    ASSERT_NE(dladdr1(record, &info, &symbolEntry, RTLD_DL_SYMENT), 0);
-    EXPECT_EQ(static_cast<const ElfW(Sym)*>(symbolEntry)->st_size, 64u);
+    // As a whole 64-byte object: an ELF export's own size, or on Windows
+    // the read-only section that holds it.
+    EXPECT_EQ(host::CheckExportedRecord(module.Handle(), record, 64), "");
 }
 
 TEST(ModuleRegistration, ExportsOnlyTheHostsNamesBesidesThePluginBase)
@@ -81,6 +88,41 @@ TEST(ModuleRegistration, ExportsOnlyTheHostsNamesBesidesThePluginBase)
     EXPECT_EQ(module.Symbol("_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
     EXPECT_NE(module.Symbol("_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_"), nullptr);
 }
+
+#ifdef _WIN32
+// The names in a loaded DLL's export table, read from its mapped headers.
+std::set<std::string> ExportTable(host::LibraryHandle module)
+{
+    const auto* base = static_cast<const unsigned char*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::set<std::string> names;
+    if (entry.Size == 0) return names;
+    const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + directory->AddressOfNames);
+    for (DWORD i = 0; i < directory->NumberOfNames; ++i)
+        names.insert(reinterpret_cast<const char*>(base + nameOffsets[i]));
+    return names;
+}
+
+// The linker would export every global name of a DLL that marks none; the
+// module marks its own, and exports those and nothing else.
+TEST(ModuleRegistration, TheDllExportsExactlyTheHostsNamesAndThePluginBase)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen()) << module.Error();
+    std::set<std::string> others;
+    for (const std::string& name : ExportTable(module.Handle())) {
+        const bool pluginBase = name.find("N9BakkesMod6Plugin15BakkesModPlugin") != std::string::npos;
+        if (!pluginBase && name != "exports" && name != "getPlugin" && name != "deleteMe") others.insert(name);
+    }
+    EXPECT_TRUE(others.empty()) << "for example " << *others.begin() << " (" << others.size() << " in all)";
+    EXPECT_NE(module.Symbol("exports"), nullptr);
+    EXPECT_NE(module.Symbol("getPlugin"), nullptr);
+    EXPECT_NE(module.Symbol("deleteMe"), nullptr);
+}
+#endif
 
 TEST(ModuleRegistration, GetPluginAndDeleteMeManageOneInstance)
 {

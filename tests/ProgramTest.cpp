@@ -2,10 +2,14 @@
 // and the transcript it prints, from the host's first report on.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+extern char** environ;
+#endif
 
 #include <algorithm>
 
@@ -14,8 +18,7 @@
 #include <sstream>
 
 #include "HostFixture.h"
-
-extern char** environ;
+#include "PlatformLimits.h"
 
 namespace {
 
@@ -29,16 +32,47 @@ struct ProgramRun {
     std::string err;
 };
 
+// A path or word quoted for the system's command interpreter (sh, or cmd.exe
+// on Windows), for the paths the tests make (no quotes inside).
+std::string Quoted(const std::filesystem::path& word)
+{
+#ifdef _WIN32
+    return "\"" + word.u8string() + "\"";
+#else
+    return "'" + word.u8string() + "'";
+#endif
+}
+
 // Runs the program from the test's own folder, with no input.
 ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)
 {
     const std::filesystem::path out = folder.Path() / "stdout.txt";
     const std::filesystem::path err = folder.Path() / "stderr.txt";
-    const std::string command = std::string("'") + QUELLOR_HOST_PROGRAM + "' " + arguments + " </dev/null >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    std::string command = Quoted(testsupport::HostProgramPath()) + " " + arguments + " <" +
+#ifdef _WIN32
+                          "NUL" +
+#else
+                          "/dev/null" +
+#endif
+                          " >" + Quoted(out) + " 2>" + Quoted(err);
+#ifdef _WIN32
+    // cmd.exe drops the first and the last quote of a line with more than
+    // two; this pair is the one it drops.
+    command = "\"" + command + "\"";
+#endif
+#ifdef _WIN32
+    // Through the wide call: the command may name paths beyond the local
+    // code page.
+    const int status = _wsystem(std::filesystem::u8path(command).c_str());
+#else
     const int status = std::system(command.c_str());
+#endif
     ProgramRun run;
+#ifdef _WIN32
+    run.exitCode = status;
+#else
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
@@ -86,7 +120,7 @@ TEST(Program, ReportsMadeWhileTheHostStartsArePrinted)
     GameFolder folder;
     const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
     WriteFile(config, "bind G \"togglequellor\"\nskipMissingCheckbox \"1\nthis is not a setting\n");
-    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto settings = PrintedLines(run.out, "settings");
     EXPECT_TRUE(AnyContains(settings, "set aside")) << run.out;
@@ -97,7 +131,7 @@ TEST(Program, AnUnreadableSettingsFileSaysNothingWillBeSaved)
 {
     GameFolder folder;
     std::filesystem::create_directories(folder.Path() / "bakkesmod/cfg/config.cfg");
-    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "nothing will be saved")) << run.out;
 }
@@ -108,23 +142,65 @@ TEST(Program, RelativePathsStartAtTheGameFolder)
 {
     GameFolder folder;
     std::filesystem::create_directories(folder.Path() / "mods");
-    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods/Quellor.so");
-    std::filesystem::copy_file(testsupport::TestModulePath("good"), folder.Path() / "mods/good.so");
-    WriteFile(folder.Path() / "play.txt", "load mods/good.so\nstart 3\ngoal blue\n");
-    const ProgramRun run =
-        RunProgram(folder, "--game '" + folder.Path().string() + "' --module mods/Quellor.so --script play.txt");
+    const std::string suffix = testsupport::TestModulePath("good").extension().string();
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods" / ("Quellor" + suffix));
+    std::filesystem::copy_file(testsupport::TestModulePath("good"), folder.Path() / "mods" / ("good" + suffix));
+    WriteFile(folder.Path() / "play.txt", "load mods/good" + suffix + "\nstart 3\ngoal blue\n");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module mods/Quellor" + suffix +
+                                                  " --script play.txt");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "loaded TestModule")) << run.out;
     EXPECT_NE(run.out.find("0 bad line(s)"), std::string::npos) << run.out;
 }
 
+// A game folder named beyond ASCII, given on the command line: the program
+// finds its module, script and stored settings there.
+TEST(Program, AGameFolderBeyondAsciiWorksFromTheCommandLine)
+{
+    GameFolder folder(true, "-Spielst\u00e4tte-\u30b2\u30fc\u30e0");
+    const std::string moduleName = testsupport::QuellorModulePath().filename().u8string();
+    std::filesystem::create_directories(folder.Path() / "mods");
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods" / moduleName);
+    WriteFile(folder.Path() / "play.txt", "skipMissingCheckbox 1\nstart 3\ngoal blue\n");
+    const ProgramRun run =
+        RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module mods/" + moduleName + " --script play.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
+    EXPECT_NE(ReadFile(folder.Path() / "bakkesmod/cfg/config.cfg").find("skipMissingCheckbox \"1\""), std::string::npos);
+}
+
+// Under a file-size limit the program goes on: the save fails with the
+// system's reason, is reported, and leaves the stored file as it was,
+// instead of the process dying of SIGXFSZ in the middle of it.
+TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
+{
+    QUELLOR_SKIP_WITHOUT(kFileSizeLimit);
+    GameFolder folder;
+    const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
+    WriteFile(config, "skipMissingCheckbox \"1\"\n");
+    WriteFile(folder.Path() / "play.txt", "skipEnableCheckbox 1\nstart 3\ngoal blue\n");
+    const std::filesystem::path out = folder.Path() / "stdout.txt";
+    // The limit holds for the program alone; its transcript goes through a
+    // pipe to a process without it, which also writes the exit code.
+    const std::string command = "{ (ulimit -f 0; exec " + Quoted(testsupport::HostProgramPath()) + " --game " +
+                                Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath()) +
+                                " --script play.txt </dev/null 2>&1); echo \"exit $?\"; } | cat >" + Quoted(out);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string transcript = ReadFile(out);
+    EXPECT_NE(transcript.find("exit 0"), std::string::npos) << transcript;
+    EXPECT_TRUE(AnyContains(PrintedLines(transcript, "settings"), "File too large")) << transcript;
+    EXPECT_TRUE(AnyContains(PrintedLines(transcript, "game"), "Quellor: ReadyUp")) << transcript;
+    EXPECT_EQ(ReadFile(config), "skipMissingCheckbox \"1\"\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bakkesmod/cfg/config.cfg.tmp"));
+}
+
 TEST(Program, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingRuns)
 {
     GameFolder folder;
     WriteFile(folder.Path() / "play.txt", "start 3\n");
-    const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "' --script play.txt --record '" +
-                                                  (folder.Path() / "no/such/folder/session.txt").string() + "'");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --script play.txt --record " +
+                                                  Quoted(folder.Path() / "no/such/folder/session.txt"));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
     EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
@@ -137,21 +213,21 @@ TEST(Program, ARecordedSessionReplaysToTheSameTranscript)
 {
     GameFolder live;
     GameFolder again;
-    const std::string module = " --module '" + testsupport::QuellorModulePath().string() + "'";
+    const std::string module = " --module " + Quoted(testsupport::QuellorModulePath());
     WriteFile(live.Path() / "play.txt",
               "start 3\nopenmenu settings\nframe 2\nclick 1150 600\nwait 0.35\nskipMissingCheckbox 1\n"
               "leave Blue1\ngoal blue\nwait 1.234567\npress F2\ntype \"x y\"\nwheel -1\npad XboxTypeS_B\n"
               "panel Goal orange\ntogglequellor\nwait 3\n");
     const std::filesystem::path recording = live.Path() / "session.txt";
-    const ProgramRun first = RunProgram(live, "--game '" + live.Path().string() + "'" + module +
-                                                  " --script play.txt --record '" + recording.string() + "'");
+    const ProgramRun first = RunProgram(live, "--game " + Quoted(live.Path()) + module + " --script play.txt --record " +
+                                                  Quoted(recording));
     EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_NE(first.out.find("0 bad line(s)"), std::string::npos) << first.out;
     EXPECT_TRUE(AnyContains(PrintedLines(first.out, "toast"), "teammate is missing")) << first.out;
     EXPECT_TRUE(AnyContains(PrintedLines(first.out, "event"), "(LeftMouseButton)")) << "the click on the game view";
 
     const ProgramRun replay =
-        RunProgram(again, "--game '" + again.Path().string() + "'" + module + " --script '" + recording.string() + "'");
+        RunProgram(again, "--game " + Quoted(again.Path()) + module + " --script " + Quoted(recording));
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.out, first.out) << ReadFile(recording);
 }
@@ -205,8 +281,8 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
         if (!c.config.empty()) WriteFile(folder.Path() / "bakkesmod/cfg/config.cfg", c.config);
         WriteFile(folder.Path() / "play.txt", c.script);
         const std::string module =
-            c.withModule ? " --module '" + testsupport::QuellorModulePath().string() + "'" : std::string();
-        const ProgramRun run = RunProgram(folder, "--game '" + folder.Path().string() + "'" + module + " --script play.txt");
+            c.withModule ? " --module " + Quoted(testsupport::QuellorModulePath()) : std::string();
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + module + " --script play.txt");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         std::string bad;
         EXPECT_TRUE(EveryLineIsOneRecord(run.out, bad)) << "this line is no record: " << bad << "\n" << run.out;
@@ -217,10 +293,13 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
 
 // The highest resident memory of one run of the program, in kilobytes, its
 // output thrown away.
-long PeakKilobytes(const std::vector<std::string>& arguments)
+long PeakKilobytes([[maybe_unused]] const std::vector<std::string>& arguments)
 {
+#ifdef _WIN32
+    return -1;
+#else
     std::vector<char*> argv;
-    std::string program = QUELLOR_HOST_PROGRAM;
+    std::string program = testsupport::HostProgramPath().string();
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
@@ -237,12 +316,14 @@ long PeakKilobytes(const std::vector<std::string>& arguments)
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
     return usage.ru_maxrss;
+#endif
 }
 
 // The program prints its transcript as it goes and keeps a bounded part of
 // it: a script of 400,000 lines runs in the memory of one of 4,000.
 TEST(Program, ALongScriptRunsInBoundedMemory)
 {
+    QUELLOR_SKIP_WITHOUT(kChildPeakMemory);
     GameFolder folder;
     const auto peak = [&](int lines) {
         {

@@ -250,7 +250,11 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
     {
         // The host dies before it renames the new file over the old one.
         struct NoRename : host::FileSystem {
-            bool Rename(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+            bool Rename(const std::filesystem::path&, const std::filesystem::path&, std::string& error) override
+            {
+                error = "the host died here";
+                return false;
+            }
         };
         Session session(folder, std::make_shared<NoRename>());
         session.Play({"skipMissingCheckbox 0", "skipEnableCheckbox 1"});
@@ -258,6 +262,36 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
     }
     Session after(folder);
     EXPECT_EQ(after.host.console.Value("skipMissingCheckbox"), "1");
+}
+
+// A game folder whose name is not ASCII (on Windows, a path only the wide
+// system calls can name): the module, the logo and the stored settings are
+// all found there.
+TEST(SettingsPersistence, AGameFolderBeyondAsciiWorks)
+{
+    GameFolder folder(true, "-Spielst\u00e4tte-\u30b2\u30fc\u30e0");
+    const std::filesystem::path module =
+        folder.Path() / "bakkesmod/plugins" / testsupport::QuellorModulePath().filename();
+    std::filesystem::create_directories(module.parent_path());
+    std::filesystem::copy_file(testsupport::QuellorModulePath(), module);
+    const auto start = [&] {
+        return testsupport::SandboxBuilder().InFolder(folder).WithModule(module.lexically_relative(folder.Path())).Build();
+    };
+    {
+        const auto first = start();
+        ASSERT_NE(first->module, nullptr) << first->loadError;
+        EXPECT_EQ(first->module->file.filename(), module.filename());
+        ASSERT_TRUE(first->Play({"skipMissingCheckbox 1", "bind G togglequellor"}));
+        const auto images = first->host->record.Texts(host::RecordKind::Image);
+        EXPECT_TRUE(std::any_of(images.begin(), images.end(), [](const std::string& text) {
+            return text.rfind("loaded", 0) == 0;
+        })) << "the logo was read";
+    }
+    EXPECT_TRUE(std::filesystem::exists(ConfigFile(folder)));
+    const auto second = start();
+    ASSERT_NE(second->module, nullptr) << second->loadError;
+    EXPECT_EQ(second->host->console.Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(second->host->console.BindOf("G"), "togglequellor");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The sandbox host program: loads modules and plays a script of match and
 // console lines, printing what happens.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,10 +10,11 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "FrontEnds.h"
 #include "GuiPass.h"
 #include "Host.h"
-#include "InteractiveWindow.h"
-#include "PictureScript.h"
+#include "ProcessSignals.h"
+#include "ProgramArguments.h"
 #include "SandboxPanel.h"
 #include "ScriptRunner.h"
 #include "SessionRecorder.h"
@@ -68,7 +68,7 @@ void PrintEntry(const host::RecordEntry& entry)
 
 int main(int argc, char** argv)
 {
-
+    app::IgnoreFileSizeLimit();
     host::HostOptions options;
     std::vector<std::string> modules;
     std::string script;
@@ -77,17 +77,18 @@ int main(int argc, char** argv)
     std::string screenshot;
     std::string recording;
     int frames = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--game" && hasValue) options.gameFolder = argv[++i];
-        else if (argument == "--module" && hasValue) modules.push_back(argv[++i]);
-        else if (argument == "--script" && hasValue) script = argv[++i];
-        else if (argument == "--render" && hasValue) renderFolder = argv[++i];
+    const std::vector<std::string> arguments = app::ProgramArguments(argc, argv);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--game" && hasValue) options.gameFolder = std::filesystem::u8path(arguments[++i]);
+        else if (argument == "--module" && hasValue) modules.push_back(arguments[++i]);
+        else if (argument == "--script" && hasValue) script = arguments[++i];
+        else if (argument == "--render" && hasValue) renderFolder = arguments[++i];
         else if (argument == "--gui") gui = true;
-        else if (argument == "--screenshot" && hasValue) screenshot = argv[++i];
-        else if (argument == "--frames" && hasValue) frames = std::atoi(argv[++i]);
-        else if (argument == "--record" && hasValue) recording = argv[++i];
+        else if (argument == "--screenshot" && hasValue) screenshot = arguments[++i];
+        else if (argument == "--frames" && hasValue) frames = std::atoi(arguments[++i].c_str());
+        else if (argument == "--record" && hasValue) recording = arguments[++i];
         else if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -106,13 +107,13 @@ int main(int argc, char** argv)
 
     int failedModules = 0;
     for (const std::string& module : modules) {
-        if (!host.modules.Load(module)) ++failedModules;
+        if (!host.modules.Load(std::filesystem::u8path(module))) ++failedModules;
     }
 
     if (script.empty() && !gui && renderFolder.empty()) script = "-";
     std::ifstream file;
     if (!script.empty() && script != "-") {
-        const std::filesystem::path scriptFile = script;
+        const std::filesystem::path scriptFile = std::filesystem::u8path(script);
         file.open(scriptFile.is_relative() ? options.gameFolder / scriptFile : scriptFile);
         if (!file) {
             std::fprintf(stderr, "quellor-host: cannot read %s\n", OneLine(script).c_str());
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     std::ofstream recordFile;
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!recording.empty()) {
-        recordFile.open(recording, std::ios::binary | std::ios::trunc);
+        recordFile.open(std::filesystem::u8path(recording), std::ios::binary | std::ios::trunc);
         if (!recordFile) {
             std::fprintf(stderr, "quellor-host: cannot write %s\n", recording.c_str());
             return 2;
@@ -162,20 +163,19 @@ int main(int argc, char** argv)
     if (gui) {
         // Interrupted, the window closes after its frame and the host unloads
         // its modules as usual.
-        std::signal(SIGINT, [](int) { host::RequestWindowClose(); });
-        std::signal(SIGTERM, [](int) { host::RequestWindowClose(); });
+        app::OnEndRequest(app::RequestWindowClose);
     }
-    if (gui && !host::RunInteractiveWindow(runner, frames, screenshot, &error)) {
+    if (gui && !app::RunWindow(runner, frames, screenshot, &error)) {
         std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
         return 3;
     }
     if (!renderFolder.empty()) {
-        const auto pictures = host::RenderPictures(host, renderFolder, &error);
+        const auto pictures = app::RenderPictures(host, std::filesystem::u8path(renderFolder), &error);
         if (pictures.empty()) {
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
             return 3;
         }
-        for (const auto& picture : pictures) std::printf("picture   %s\n", picture.c_str());
+        for (const auto& picture : pictures) std::printf("picture   %s\n", host::PathText(picture).c_str());
     }
     runner.SetRecorder(nullptr);
     if (screen) screen->Panel().onAction = nullptr;

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace host {
@@ -46,9 +48,18 @@ std::shared_ptr<const Picture> ImageStore::Read(const std::string& path, std::st
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    // Read as bytes and decoded from memory, so that the file is opened by
+    // its path as the platform names it (wide on Windows), whatever the
+    // game folder's characters.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    stbi_uc* pixels = nullptr;
+    if (in.is_open())
+        pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                       &width, &height, &channels, 4);
     if (!pixels) {
-        const std::string reason = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+        const char* failure = !in.is_open() ? "cannot open the file" : stbi_failure_reason();
+        const std::string reason = path + ": " + (failure ? failure : "unreadable");
         record_.Add(RecordKind::Image, "", "could not load " + reason, path);
         if (error) *error = reason;
         return nullptr;

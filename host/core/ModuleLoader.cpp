@@ -1,10 +1,9 @@
 #include "ModuleLoader.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <exception>
 
+#include "ModuleLibrary.h"
 #include "PluginInterfaceLookup.h"
 
 namespace host {
@@ -43,31 +42,37 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
 {
     const std::filesystem::path path = file.is_relative() ? options_.gameFolder / file : file;
     const auto refuse = [&](const std::string& reason) -> LoadedModule* {
-        services_.record.Add(RecordKind::Module, "", "refused " + path.string() + ": " + reason);
+        services_.record.Add(RecordKind::Module, "", "refused " + PathText(path) + ": " + reason);
         if (error) *error = reason;
         return nullptr;
     };
 
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (options_.keepModulesMapped ? RTLD_NODELETE : 0));
-    if (!handle) {
-        const char* reason = dlerror();
-        return refuse(std::string("not a loadable module (") + (reason ? reason : "unknown error") + ")");
-    }
+    std::string reason = CheckModuleFile(path);
+    LibraryHandle handle = nullptr;
+    if (reason.empty()) handle = OpenLibrary(path, options_.keepModulesMapped, reason);
+    if (!handle) return refuse("not a loadable module (" + reason + ")");
     const auto alreadyLoaded = std::find_if(modules_.begin(), modules_.end(),
                                             [&](const auto& module) { return module->handle == handle; });
     if (alreadyLoaded != modules_.end()) {
-        dlclose(handle);
+        CloseLibrary(handle);
         return refuse("already loaded as " + (*alreadyLoaded)->Name());
     }
 
     auto module = std::make_unique<LoadedModule>();
     module->file = path;
     module->handle = handle;
-    std::string reason;
     std::optional<ModuleRegistrationInfo> registration = ReadModuleRegistration(handle, reason);
     if (!registration) {
-        dlclose(handle);
+        CloseLibrary(handle);
         return refuse(reason);
+    }
+    // A copy of a loaded module under another file name is another library
+    // to the system, but the same plugin: it would take over the first one's
+    // commands and variables. The first stays.
+    if (const LoadedModule* loaded = Find(registration->displayName)) {
+        CloseLibrary(handle);
+        return refuse("a plugin named " + loaded->Name() + " is already loaded from " + PathText(loaded->file) +
+                      "; " + PathText(path) + " is another copy");
     }
     module->registration = *registration;
 
@@ -93,7 +98,7 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
                 reason += "; then its release function threw " + DescribeException(std::current_exception());
             }
         }
-        dlclose(handle);
+        CloseLibrary(handle);
         return refuse(reason);
     }
 
@@ -108,12 +113,19 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     services_.record.Add(RecordKind::Module, module->Name(),
                "loading " + module->Name() + " " + module->registration.versionLabel + " (" +
                    module->registration.classLabel + ", kind " + std::to_string(module->registration.kindFlags) +
-                   ") from " + path.string());
+                   ") from " + PathText(path));
     LoadedModule& loaded = *modules_.emplace_back(std::move(module));
+    bool onLoadThrew = false;
     try {
         loaded.plugin->onLoad();
     } catch (...) {
         reason = "onLoad threw " + DescribeException(std::current_exception());
+        onLoadThrew = true;
+    }
+    // Withdrawn only once the catch has ended: the thrown object, its type
+    // and its destructor live in the module, and must be gone before the
+    // module is unmapped.
+    if (onLoadThrew) {
         Withdraw(loaded);
         modules_.pop_back();
         return refuse(reason);
@@ -138,7 +150,7 @@ void ModuleLoader::Withdraw(LoadedModule& module)
     module.pluginWindow = nullptr;
     module.plugin.reset();
     services_.faults.Guard(module.id, "its release function", "", [&] { module.registration.destroyFn(); });
-    dlclose(module.handle);
+    CloseLibrary(module.handle);
     module.handle = nullptr;
     services_.record.Add(RecordKind::Module, module.Name(), "unloaded " + module.Name());
 }

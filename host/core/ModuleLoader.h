@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "FileSystem.h"
+#include "ModuleLibrary.h"
 #include "ModuleRegistrationReader.h"
 #include "ModuleServices.h"
 #include "ModuleSession.h"
@@ -20,7 +22,7 @@ namespace host {
 struct LoadedModule {
     OwnerId id = 0;
     std::filesystem::path file;
-    void* handle = nullptr;
+    LibraryHandle handle = nullptr;
     ModuleRegistrationInfo registration;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin;  // the host's copy
     BakkesMod::Plugin::PluginSettingsWindow* settingsWindow = nullptr;
@@ -47,7 +49,10 @@ public:
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-    // A refused module leaves nothing behind; error says why.
+    // A refused module leaves nothing behind, and is unmapped again; error
+    // says why. Refused: a file the system loader cannot load or that is cut
+    // off, a broken record or factory, a plugin already loaded (the same
+    // file, or a copy of it under another name), an onLoad that throws.
     LoadedModule* Load(const std::filesystem::path& file, std::string* error = nullptr);
     // By display name; false if no such module is loaded.
     bool Unload(const std::string& name);

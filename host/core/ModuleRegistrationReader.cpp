@@ -1,12 +1,24 @@
 #include "ModuleRegistrationReader.h"
 
-#include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
-
+#include <cstddef>
 #include <cstring>
 
+#include "ModuleLibrary.h"
+#include "pluginsdk/PluginInterfaces.h"
+
 namespace host {
+
+// The record as the SDK declares it must be the record as the host reads it,
+// on every platform (Windows' long is 32 bits; nothing here may be a long).
+static_assert(sizeof(ModuleRegistration) == record_layout::kSize);
+static_assert(offsetof(ModuleRegistration, hostApiLevel) == record_layout::kHostApiLevel);
+static_assert(offsetof(ModuleRegistration, sourcePath) == record_layout::kSourcePath);
+static_assert(offsetof(ModuleRegistration, classLabel) == record_layout::kClassLabel);
+static_assert(offsetof(ModuleRegistration, displayName) == record_layout::kDisplayName);
+static_assert(offsetof(ModuleRegistration, versionLabel) == record_layout::kVersionLabel);
+static_assert(offsetof(ModuleRegistration, kindFlags) == record_layout::kKindFlags);
+static_assert(offsetof(ModuleRegistration, createFn) == record_layout::kCreateFn);
+static_assert(offsetof(ModuleRegistration, destroyFn) == record_layout::kDestroyFn);
 
 namespace {
 
@@ -20,18 +32,11 @@ T ReadField(const unsigned char* record, std::size_t offset)
     return value;
 }
 
-// Whether address lies in the module's own mapped image.
-bool InsideModule(const void* address, const void* moduleBase)
-{
-    Dl_info info{};
-    return address != nullptr && dladdr(address, &info) != 0 && info.dli_fbase == moduleBase;
-}
-
-bool ReadText(const unsigned char* record, std::size_t offset, const void* moduleBase, const char* field,
+bool ReadText(const unsigned char* record, std::size_t offset, LibraryHandle module, const char* field,
               std::string& out, std::string& error)
 {
     const char* text = ReadField<const char*>(record, offset);
-    if (!InsideModule(text, moduleBase)) {
+    if (!AddressInLibrary(text, module)) {
         error = std::string("the record's ") + field + " does not point into the module";
         return false;
     }
@@ -48,23 +53,13 @@ bool ReadText(const unsigned char* record, std::size_t offset, const void* modul
 
 std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error)
 {
-    dlerror();
-    void* symbol = dlsym(handle, "exports");
+    void* symbol = FindExport(handle, "exports");
     if (!symbol) {
         error = "the module has no registration record \"exports\"";
         return std::nullopt;
     }
-    Dl_info info{};
-    void* symbolEntry = nullptr;
-    if (dladdr1(symbol, &info, &symbolEntry, RTLD_DL_SYMENT) == 0 || !symbolEntry) {
-        error = "the registration record cannot be located in the module";
-        return std::nullopt;
-    }
-    const auto* elfSymbol = static_cast<const ElfW(Sym)*>(symbolEntry);
-    if (ELF64_ST_TYPE(elfSymbol->st_info) != STT_OBJECT || elfSymbol->st_size < record_layout::kSize) {
-        error = "the registration record is not a 64-byte object";
-        return std::nullopt;
-    }
+    error = CheckExportedRecord(handle, symbol, record_layout::kSize);
+    if (!error.empty()) return std::nullopt;
 
     const auto* record = static_cast<const unsigned char*>(symbol);
     ModuleRegistrationInfo registration;
@@ -74,20 +69,20 @@ std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::
                 ", this host runs level " + std::to_string(kSupportedHostApiLevel);
         return std::nullopt;
     }
-    if (!ReadText(record, record_layout::kSourcePath, info.dli_fbase, "source path", registration.sourcePath, error) ||
-        !ReadText(record, record_layout::kClassLabel, info.dli_fbase, "class label", registration.classLabel, error) ||
-        !ReadText(record, record_layout::kDisplayName, info.dli_fbase, "display name", registration.displayName, error) ||
-        !ReadText(record, record_layout::kVersionLabel, info.dli_fbase, "version label", registration.versionLabel, error))
+    if (!ReadText(record, record_layout::kSourcePath, handle, "source path", registration.sourcePath, error) ||
+        !ReadText(record, record_layout::kClassLabel, handle, "class label", registration.classLabel, error) ||
+        !ReadText(record, record_layout::kDisplayName, handle, "display name", registration.displayName, error) ||
+        !ReadText(record, record_layout::kVersionLabel, handle, "version label", registration.versionLabel, error))
         return std::nullopt;
     registration.kindFlags = ReadField<std::int32_t>(record, record_layout::kKindFlags);
     registration.createFn = ReadField<void* (*)()>(record, record_layout::kCreateFn);
     registration.destroyFn = ReadField<void (*)()>(record, record_layout::kDestroyFn);
     const auto codeAddress = [](auto function) { return reinterpret_cast<const void*>(function); };
-    if (!InsideModule(codeAddress(registration.createFn), info.dli_fbase)) {
+    if (!AddressInLibrary(codeAddress(registration.createFn), handle)) {
         error = "the record's factory is missing or does not point into the module";
         return std::nullopt;
     }
-    if (!InsideModule(codeAddress(registration.destroyFn), info.dli_fbase)) {
+    if (!AddressInLibrary(codeAddress(registration.destroyFn), handle)) {
         error = "the record's release function is missing or does not point into the module";
         return std::nullopt;
     }

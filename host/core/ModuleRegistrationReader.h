@@ -2,6 +2,7 @@
 // Reads a module's exported registration record "exports" as the bytes it
 // is, checking each field before anything in the module is called.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ struct ModuleRegistrationInfo {
     void (*destroyFn)() = nullptr;
 };
 
-// handle: what dlopen returned. On failure, error says why.
+// handle: what OpenLibrary returned. On failure, error says why.
 std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error);
 
 }  // namespace host

@@ -47,7 +47,7 @@ void SettingsStore::Load()
     std::ifstream in(file_, std::ios::binary);
     if (!in || std::filesystem::is_directory(file_, status)) {
         savingEnabled_ = false;
-        Report("cannot read " + file_.string() + "; nothing will be saved this run");
+        Report("cannot read " + PathText(file_) + "; nothing will be saved this run");
         return;
     }
     std::stringstream contents;
@@ -70,14 +70,14 @@ void SettingsStore::Load()
         else if (!ParseLine(line, error) && error.empty()) error = "not a setting";
         if (!error.empty()) {
             ++damaged;
-            Report(file_.filename().string() + " line " + std::to_string(lineNumber) + " ignored: " + error);
+            Report(PathText(file_.filename()) + " line " + std::to_string(lineNumber) + " ignored: " + error);
         }
     }
     const bool truncated = !text.empty() && text.back() != '\n';
-    if (truncated) Report(file_.filename().string() + " ends in the middle of a line");
+    if (truncated) Report(PathText(file_.filename()) + " ends in the middle of a line");
     if (damaged == 0 && !truncated) {
         Report("read " + std::to_string(values_.size()) + " value(s) and " + std::to_string(binds_.size()) +
-               " bind(s) from " + file_.filename().string());
+               " bind(s) from " + PathText(file_.filename()));
         return;
     }
 
@@ -90,18 +90,29 @@ void SettingsStore::SetAsideDamagedFile()
 {
     if (!setAside_.empty()) return;  // once per start is enough
     // Keep the file as it was read, for the player to look at; its good
-    // lines live on in the new one.
-    setAside_ = file_;
-    setAside_ += ".damaged-" + std::to_string(std::time(nullptr));
-    std::ofstream aside(setAside_, std::ios::binary | std::ios::trunc);
-    aside << loadedText_;
-    aside.flush();
-    if (!aside) {
+    // lines live on in the new one. Each copy gets a name of its own, made
+    // exclusively, so that two set aside within one second (or a copy the
+    // player kept) are never overwritten.
+    const std::string stamp = ".damaged-" + std::to_string(std::time(nullptr));
+    constexpr int kMaxTries = 1000;
+    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+        std::filesystem::path name = file_;
+        name += stamp + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        bool taken = false;
+        std::string error;
+        if (fileSystem_->CreateNewFile(name, loadedText_, taken, error)) {
+            setAside_ = name;
+            Report("damaged settings file set aside as " + PathText(setAside_.filename()));
+            return;
+        }
+        if (taken) continue;
         savingEnabled_ = false;
-        Report("could not set the damaged file aside; nothing will be saved this run");
+        Report("could not set the damaged file aside (" + error + "); nothing will be saved this run");
         return;
     }
-    Report("damaged settings file set aside as " + setAside_.filename().string());
+    savingEnabled_ = false;
+    Report("could not set the damaged file aside: " + std::to_string(kMaxTries) +
+           " names are taken; nothing will be saved this run");
 }
 
 bool SettingsStore::ParseLine(const std::string& line, std::string& error)
@@ -199,21 +210,8 @@ void SettingsStore::Save(const Console& console)
 
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);
-    std::filesystem::path temporary = file_;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(out.data(), static_cast<std::streamsize>(out.size()));
-        file.flush();
-        if (!file) {
-            Report("could not write " + temporary.string());
-            return;
-        }
-    }
-    if (!fileSystem_->Rename(temporary, file_)) {
-        std::filesystem::remove(temporary, status);
-        Report("could not replace " + file_.string() + "; the previous settings stay");
-    }
+    std::string error;
+    if (!fileSystem_->ReplaceFile(file_, out, error)) Report(error);
 }
 
 }  // namespace host

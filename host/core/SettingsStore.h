@@ -29,8 +29,8 @@ public:
     SettingsStore(std::filesystem::path file, Record& record, bool enabled = true,
                   std::shared_ptr<FileSystem> fileSystem = nullptr);
 
-    // Reads the file. A damaged file is reported and copied aside, and its
-    // good lines are kept; an unreadable one turns saving off, so that it is
+    // Reads the file. A damaged file is reported and copied aside (under a
+    // name no other copy has), and its good lines are kept; an unreadable one turns saving off, so that it is
     // never overwritten.
     void Load();
     // Restores the stored binds into the console.
@@ -38,7 +38,9 @@ public:
     // Restores the stored values of the variables owned by owner, through the
     // console's normal set path.
     void RestoreVariables(Console& console, OwnerId owner);
-    // Takes the console's current values and binds and writes the file.
+    // Takes the console's current values and binds and writes the file,
+    // whole or not at all (FileSystem::ReplaceFile); a failure is reported
+    // with its reason and the old file stays.
     void Save(const Console& console);
 
     bool SavingEnabled() const { return savingEnabled_; }

@@ -16,6 +16,18 @@
 
 namespace {
 
+#ifdef TEST_MODULE_ONLOAD_THROWS
+// A refusal of the module's own type: its destructor is the module's code,
+// so the host must be done with the thrown object before it unmaps the module.
+class RefusalOfTheModule : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    ~RefusalOfTheModule() override;
+};
+
+RefusalOfTheModule::~RefusalOfTheModule() = default;
+#endif
+
 class TestPlugin : public BakkesMod::Plugin::BakkesModPlugin {
 public:
     void onLoad() override
@@ -24,7 +36,7 @@ public:
         variableManager->registerNotifier("testcommand", [](std::vector<std::string>) {}, "", 0);
         variableManager->registerCvar("testRange", "5", "a number from 0 to 10", true, true, 0.0f, true, 10.0f, true);
 #ifdef TEST_MODULE_ONLOAD_THROWS
-        throw std::runtime_error("the test module refuses to load");
+        throw RefusalOfTheModule("the test module refuses to load");
 #endif
     }
 };
@@ -56,8 +68,15 @@ PLUGIN_MODULE_EXPORT void deleteMe()
 #if defined(TEST_MODULE_NO_RECORD)
 // no record at all
 #elif defined(TEST_MODULE_SMALL_RECORD)
+// Windows exports carry no size, so there the host holds a record to the
+// section it lies in; this one gets a section of its own, as small as it is.
+#ifdef _WIN32
+#define SMALL_RECORD_SECTION __attribute__((section(".small")))
+#else
+#define SMALL_RECORD_SECTION
+#endif
 PLUGIN_MODULE_EXPORT extern const long long exports;
-const long long exports = 95;  // too small to be a record
+SMALL_RECORD_SECTION const long long exports = 95;  // too small to be a record
 #else
 #ifdef TEST_MODULE_OTHER_API_LEVEL
 #define RECORD_API_LEVEL 94

@@ -1,5 +1,8 @@
 #include "Sandbox.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -8,15 +11,16 @@
 
 namespace testsupport {
 
-GameFolder::GameFolder(bool withLogo)
+GameFolder::GameFolder(bool withLogo, const std::string& nameEnding)
 {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("quellor-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+            std::filesystem::u8path("quellor-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                                    nameEnding);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_ / "bakkesmod/data/assets");
     if (withLogo)
-        std::filesystem::copy_file(QUELLOR_LOGO_FILE, path_ / "bakkesmod/data/assets/quellor_logo.tga");
+        std::filesystem::copy_file(BuiltFile(QUELLOR_LOGO_FILE), path_ / "bakkesmod/data/assets/quellor_logo.tga");
 }
 
 GameFolder::~GameFolder()
@@ -40,14 +44,31 @@ std::filesystem::path WriteFile(const std::filesystem::path& file, const std::st
     return file;
 }
 
+std::filesystem::path BuiltFile(const std::filesystem::path& path)
+{
+    if (path.is_absolute()) return path;
+#ifdef _WIN32
+    std::wstring program(MAX_PATH, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+    return std::filesystem::path(program).parent_path() / path;
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / path;
+#endif
+}
+
 std::filesystem::path QuellorModulePath()
 {
-    return QUELLOR_MODULE_FILE;
+    return BuiltFile(QUELLOR_MODULE_FILE);
+}
+
+std::filesystem::path HostProgramPath()
+{
+    return BuiltFile(QUELLOR_HOST_PROGRAM);
 }
 
 std::filesystem::path TestModulePath(const std::string& name)
 {
-    return std::filesystem::path(QUELLOR_TEST_MODULE_DIR) / (name + ".so");
+    return BuiltFile(QUELLOR_TEST_MODULE_DIR) / (name + QUELLOR_MODULE_SUFFIX);
 }
 
 bool Sandbox::Play(const std::vector<std::string>& lines, std::string* error)

@@ -15,10 +15,11 @@
 
 namespace testsupport {
 
-// A game folder with the logo in place; removed again on destruction.
+// A game folder with the logo in place; removed again on destruction. Its
+// name may end in a given UTF-8 text, for paths beyond ASCII.
 class GameFolder {
 public:
-    explicit GameFolder(bool withLogo = true);
+    explicit GameFolder(bool withLogo = true, const std::string& nameEnding = "");
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
@@ -33,8 +34,16 @@ private:
 std::string ReadFile(const std::filesystem::path& file);
 std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& contents);
 
+// A file the build put in place, by the path the build gave: absolute as it
+// stands, or else in the folder of the running test program (the Windows
+// game folder the suite runs from).
+std::filesystem::path BuiltFile(const std::filesystem::path& path);
+
 std::filesystem::path QuellorModulePath();
-// One of the small modules in tests/modules, by its file name without ".so".
+// The host program, quellor-host.
+std::filesystem::path HostProgramPath();
+// One of the small modules in tests/modules, by its file name without its
+// suffix (".so", or ".dll" on Windows).
 std::filesystem::path TestModulePath(const std::string& name);
 
 struct Sandbox {

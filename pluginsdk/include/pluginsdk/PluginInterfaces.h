@@ -3,6 +3,7 @@
 // host is single-threaded: it calls into a module only on its game thread,
 // one entry at a time, and a module calls the host's wrappers from there.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +11,14 @@
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 
+// What a module exports: on Windows the DLL's export table, elsewhere default
+// visibility (modules are built with everything else hidden). Used on
+// definitions in the module; the host only ever reads these names.
+#ifdef _WIN32
+#define PLUGIN_MODULE_EXPORT __declspec(dllexport)
+#else
 #define PLUGIN_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 
 // The module's exported record "exports". The host reads it as bytes, so its
 // layout is fixed: 64 bytes, little-endian, 8-byte pointers. Its texts and
@@ -32,6 +40,11 @@ struct ModuleRegistration {
     void (*destroyFn)();
 };
 static_assert(sizeof(ModuleRegistration) == 64, "the host reads a 64-byte record");
+static_assert(offsetof(ModuleRegistration, hostApiLevel) == 0 && offsetof(ModuleRegistration, sourcePath) == 8 &&
+                  offsetof(ModuleRegistration, classLabel) == 16 && offsetof(ModuleRegistration, displayName) == 24 &&
+                  offsetof(ModuleRegistration, versionLabel) == 32 && offsetof(ModuleRegistration, kindFlags) == 40 &&
+                  offsetof(ModuleRegistration, createFn) == 48 && offsetof(ModuleRegistration, destroyFn) == 56,
+              "the host reads each field at its fixed offset");
 
 namespace pluginsdk {
 // Values for the record. The host refuses a module of another API level; the

@@ -1,0 +1,24 @@
+#include "FrontEnds.h"
+
+#include "InteractiveWindow.h"
+#include "PictureScript.h"
+
+namespace app {
+
+bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::string& screenshot, std::string* error)
+{
+    return host::RunInteractiveWindow(runner, maxFrames, screenshot, error);
+}
+
+void RequestWindowClose()
+{
+    host::RequestWindowClose();
+}
+
+std::vector<std::filesystem::path> RenderPictures(host::Host& host, const std::filesystem::path& folder,
+                                                  std::string* error)
+{
+    return host::RenderPictures(host, folder, error);
+}
+
+}  // namespace app

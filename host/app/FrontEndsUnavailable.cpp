@@ -1,0 +1,28 @@
+// The Windows build has no window and no headless pictures: Debian has no
+// GLFW or OpenGL for MinGW. The script front end is the whole program there.
+
+#include "FrontEnds.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kUnavailable = "the window and the pictures are not built into this program (Linux only)";
+
+}  // namespace
+
+bool RunWindow(host::ScriptRunner&, int, const std::string&, std::string* error)
+{
+    if (error) *error = kUnavailable;
+    return false;
+}
+
+void RequestWindowClose() {}
+
+std::vector<std::filesystem::path> RenderPictures(host::Host&, const std::filesystem::path&, std::string* error)
+{
+    if (error) *error = kUnavailable;
+    return {};
+}
+
+}  // namespace app

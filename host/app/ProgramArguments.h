@@ -1,0 +1,16 @@
+#pragma once
+// The program's command-line arguments as UTF-8, whatever the platform hands
+// over: ProgramArgumentsPosix.cpp takes argv as it is (bytes, UTF-8 by
+// convention); ProgramArgumentsWindows.cpp asks for the wide command line,
+// since Windows' argv is in the local code page and cannot hold every name.
+// CMake builds one. Paths made from them go through std::filesystem::u8path.
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Main thread, from main. The arguments after the program's name.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+
+#include "ProgramArguments.h"
+
+namespace app {
+
+std::vector<std::string> ProgramArguments(int, char**)
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide && i < count; ++i) arguments.push_back(std::filesystem::path(wide[i]).u8string());
+    if (wide) LocalFree(wide);
+    return arguments;
+}
+
+}  // namespace app

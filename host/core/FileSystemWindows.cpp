@@ -1,0 +1,67 @@
+// The file system's steps on Windows: the system's own calls, so that each
+// failure keeps its error code, and the rename is written through.
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "FileSystem.h"
+#include "WindowsErrors.h"
+
+namespace host {
+
+bool FileSystem::Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+                       std::string& error)
+{
+    taken = false;
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, exclusive ? CREATE_NEW : CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        taken = exclusive && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS);
+        error = WindowsErrorText(code);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size() - written, 1u << 30));
+        DWORD count = 0;
+        if (!WriteFile(handle, contents.data() + written, chunk, &count, nullptr) || count == 0) {
+            error = WindowsErrorText(GetLastError());
+            CloseHandle(handle);
+            return false;
+        }
+        written += count;
+    }
+    if (!CloseHandle(handle)) {
+        error = WindowsErrorText(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool FileSystem::FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error)
+{
+    // A folder's entries are flushed by the write-through rename instead;
+    // Windows has no flush for a folder.
+    std::error_code status;
+    if (std::filesystem::is_directory(fileOrFolder, status)) return true;
+    HANDLE handle = CreateFileW(fileOrFolder.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
+        error = WindowsErrorText(GetLastError());
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        return false;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    error = WindowsErrorText(GetLastError());
+    return false;
+}
+
+}  // namespace host

@@ -1,0 +1,262 @@
+// The stored settings file when the machine fails under it: a full disk, a
+// file-size limit, a failed rename, a power cut, and damaged files set
+// aside close together. The old file always stays whole, nothing half
+// written is left behind, and every failure names its reason.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#endif
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+#include "HostFixture.h"
+#include "PlatformLimits.h"
+
+namespace {
+
+using testsupport::GameFolder;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::filesystem::path ConfigFile(const GameFolder& folder)
+{
+    return folder.Path() / "bakkesmod/cfg/config.cfg";
+}
+
+std::filesystem::path TemporaryFile(const GameFolder& folder)
+{
+    return folder.Path() / "bakkesmod/cfg/config.cfg.tmp";
+}
+
+const std::string kStored = "// stored before\nskipMissingCheckbox \"1\"\n";
+
+std::unique_ptr<testsupport::Sandbox> StartIn(const GameFolder& folder,
+                                              std::shared_ptr<host::FileSystem> fileSystem = nullptr)
+{
+    auto sandbox = testsupport::SandboxBuilder()
+                       .InFolder(folder)
+                       .WithOptions([&](host::HostOptions& options) { options.testing.fileSystem = fileSystem; })
+                       .Build();
+    EXPECT_NE(sandbox->module, nullptr) << sandbox->loadError;
+    return sandbox;
+}
+
+// The settings reports made since the record was last cleared, as one text.
+std::string SettingsReports(const host::Host& host)
+{
+    std::string all;
+    for (const std::string& text : host.record.Texts(host::RecordKind::Settings)) all += text + "\n";
+    return all;
+}
+
+// The real file system with one step failing, after it did part of its
+// work where that step can (a write that stops halfway, as on a full disk).
+struct FailingStep : host::FileSystem {
+    enum class Step { Write, FlushFile, Rename };
+    explicit FailingStep(Step failing) : failing(failing) {}
+
+    bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+               std::string& error) override
+    {
+        if (failing != Step::Write || !armed) return FileSystem::Write(file, contents, exclusive, taken, error);
+        FileSystem::Write(file, contents.substr(0, contents.size() / 2), exclusive, taken, error);
+        error = kReason;
+        return false;
+    }
+    bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
+    {
+        if (failing != Step::FlushFile || !armed || std::filesystem::is_directory(fileOrFolder))
+            return FileSystem::FlushToDisk(fileOrFolder, error);
+        error = kReason;
+        return false;
+    }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
+    {
+        if (failing != Step::Rename || !armed) return FileSystem::Rename(from, to, error);
+        error = kReason;
+        return false;
+    }
+
+    static constexpr const char* kReason = "No space left on device (as the test says)";
+    Step failing;
+    bool armed = false;
+};
+
+struct StepCase {
+    const char* name;
+    FailingStep::Step step;
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
+
+class ASaveFailingAt : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ASaveFailingAt, LeavesTheOldFileAndNoTemporaryOneAndSaysWhy)
+{
+    GameFolder folder;
+    WriteFile(ConfigFile(folder), kStored);
+    auto fileSystem = std::make_shared<FailingStep>(GetParam().step);
+    auto sandbox = StartIn(folder, fileSystem);
+    host::Host& host = *sandbox->host;
+    const std::string before = ReadFile(ConfigFile(folder));
+    host.record.Clear();
+
+    fileSystem->armed = true;
+    host.TypeCommand("skipEnableCheckbox 1");
+    EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    EXPECT_FALSE(std::filesystem::exists(TemporaryFile(folder))) << "a partial file would hold the space a disk lacks";
+    EXPECT_NE(SettingsReports(host).find(FailingStep::kReason), std::string::npos) << SettingsReports(host);
+
+    // Once the disk has room again, the next change is stored whole.
+    fileSystem->armed = false;
+    host.TypeCommand("skipMissingCheckbox 0");
+    const std::string after = ReadFile(ConfigFile(folder));
+    EXPECT_NE(after.find("skipEnableCheckbox \"1\""), std::string::npos) << after;
+    EXPECT_NE(after.find("skipMissingCheckbox \"0\""), std::string::npos) << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ASaveFailingAt,
+                         ::testing::Values(StepCase{"Write", FailingStep::Step::Write},
+                                           StepCase{"FlushFile", FailingStep::Step::FlushFile},
+                                           StepCase{"Rename", FailingStep::Step::Rename}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A real failure of the system's: a folder where the temporary file goes.
+TEST(SettingsFileFaults, ATemporaryNameTheSystemRefusesIsReportedWithItsReason)
+{
+    GameFolder folder;
+    WriteFile(ConfigFile(folder), kStored);
+    auto sandbox = StartIn(folder);
+    const std::string before = ReadFile(ConfigFile(folder));
+    std::filesystem::create_directories(TemporaryFile(folder));
+    sandbox->host->record.Clear();
+
+    sandbox->host->TypeCommand("skipEnableCheckbox 1");
+    EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    EXPECT_TRUE(std::filesystem::is_directory(TemporaryFile(folder))) << "what the host did not make stays";
+    const std::string reports = SettingsReports(*sandbox->host);
+    const std::string named = "config.cfg.tmp: ";
+    const std::size_t at = reports.find(named);
+    ASSERT_NE(at, std::string::npos) << reports;
+    const std::string reason = reports.substr(at + named.size());
+    EXPECT_FALSE(reason.empty() || reason.rfind("the previous file stays", 0) == 0)
+        << "the system's reason comes before what the host does about it: " << reports;
+}
+
+// The order that makes a save survive a power cut: the new bytes reach the
+// disk before the rename makes them the settings, and the rename reaches
+// the disk after it.
+TEST(SettingsFileFaults, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter)
+{
+    struct Recording : host::FileSystem {
+        bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+                   std::string& error) override
+        {
+            steps.push_back("write " + file.filename().string());
+            return FileSystem::Write(file, contents, exclusive, taken, error);
+        }
+        bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
+        {
+            steps.push_back("flush " + fileOrFolder.filename().string());
+            return FileSystem::FlushToDisk(fileOrFolder, error);
+        }
+        bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
+        {
+            steps.push_back("rename " + from.filename().string() + " " + to.filename().string());
+            return FileSystem::Rename(from, to, error);
+        }
+        std::vector<std::string> steps;
+    };
+    GameFolder folder;
+    auto fileSystem = std::make_shared<Recording>();
+    auto sandbox = StartIn(folder, fileSystem);
+    fileSystem->steps.clear();
+
+    sandbox->host->TypeCommand("skipEnableCheckbox 1");
+    EXPECT_EQ(fileSystem->steps, (std::vector<std::string>{"write config.cfg.tmp", "flush config.cfg.tmp",
+                                                           "rename config.cfg.tmp config.cfg", "flush cfg"}));
+    EXPECT_NE(ReadFile(ConfigFile(folder)).find("skipEnableCheckbox \"1\""), std::string::npos);
+}
+
+// Damaged files set aside in the same second, or beside copies the player
+// kept, each get a name of their own: no damaged file is ever lost.
+TEST(SettingsFileFaults, EachDamagedFileIsSetAsideUnderANameOfItsOwn)
+{
+    GameFolder folder;
+    // Copies already there under every name the next seconds would give.
+    std::set<std::filesystem::path> earlier;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t second = now; second < now + 5; ++second) {
+        std::filesystem::path name = ConfigFile(folder);
+        name += ".damaged-" + std::to_string(second);
+        earlier.insert(WriteFile(name, "an earlier copy\n"));
+    }
+
+    std::vector<std::filesystem::path> setAside;
+    for (const char* damaged : {"first damaged file \"\n", "second damaged file \"\n", "third damaged file \"\n"}) {
+        WriteFile(ConfigFile(folder), damaged);
+        auto sandbox = StartIn(folder);
+        const std::filesystem::path aside = sandbox->host->settings.SetAside();
+        ASSERT_FALSE(aside.empty()) << SettingsReports(*sandbox->host);
+        EXPECT_EQ(ReadFile(aside), damaged);
+        EXPECT_EQ(earlier.count(aside), 0u) << aside;
+        EXPECT_EQ(std::count(setAside.begin(), setAside.end(), aside), 0) << aside;
+        setAside.push_back(aside);
+    }
+    for (const auto& name : earlier) EXPECT_EQ(ReadFile(name), "an earlier copy\n") << name;
+}
+
+#ifndef _WIN32
+// The file-size limit (ulimit -f) in the test's own process, with the
+// signal ignored as the program ignores it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+#endif
+
+TEST(SettingsFileFaults, AFileSizeLimitFailsTheSaveWithTheSystemsReason)
+{
+    QUELLOR_SKIP_WITHOUT(kFileSizeLimit);
+#ifndef _WIN32
+    GameFolder folder;
+    WriteFile(ConfigFile(folder), kStored);
+    auto sandbox = StartIn(folder);
+    const std::string before = ReadFile(ConfigFile(folder));
+    sandbox->host->record.Clear();
+    {
+        // Room for part of the file only: the write stops halfway.
+        FileSizeLimit limit(40);
+        sandbox->host->TypeCommand("skipEnableCheckbox 1");
+    }
+    EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    EXPECT_FALSE(std::filesystem::exists(TemporaryFile(folder)));
+    const std::string reports = SettingsReports(*sandbox->host);
+    EXPECT_NE(reports.find(std::strerror(EFBIG)), std::string::npos) << reports;
+#endif
+}
+
+}  // namespace

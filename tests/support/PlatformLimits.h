@@ -1,0 +1,33 @@
+#pragma once
+// The behaviours the suite checks that do not exist on every platform it
+// runs on, in one place, each with its reason. A test of one of them starts
+// with QUELLOR_SKIP_WITHOUT(name), so that where the behaviour does not exist
+// it is reported as skipped, never as passed.
+//
+// Whole suites that are not built for Windows, for the same reason as the
+// code they test: frontend_tests (the GLFW window and the EGL pictures;
+// Debian has no MinGW GLFW or OpenGL), the benchmarks and the fuzzer (the
+// Windows pass proves the code there, it does not measure or fuzz it).
+
+namespace testsupport::platform {
+
+#ifdef _WIN32
+// Windows has no per-process file-size limit and no SIGXFSZ: nothing there
+// can end the program in the middle of a save.
+inline constexpr const char* kFileSizeLimit = "Windows has no file-size limit (ulimit -f, SIGXFSZ)";
+// The peak memory of a child process is read from wait4's resource usage,
+// which Windows does not have.
+inline constexpr const char* kChildPeakMemory = "Windows has no wait4 resource usage of a child process";
+#else
+inline constexpr const char* kFileSizeLimit = nullptr;
+inline constexpr const char* kChildPeakMemory = nullptr;
+#endif
+
+}  // namespace testsupport::platform
+
+// Ends the test as skipped, with the reason, where the behaviour is missing.
+#define QUELLOR_SKIP_WITHOUT(behaviour)                                                   \
+    do {                                                                                  \
+        if (::testsupport::platform::behaviour)                                           \
+            GTEST_SKIP() << ::testsupport::platform::behaviour;                           \
+    } while (false)
