@@ -289,10 +289,10 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
 // Counts the stored settings' writes: each save ends in one rename.
 class CountingFileSystem : public host::FileSystem {
 public:
-    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
     {
         ++renames;
-        return host::FileSystem::Rename(from, to);
+        return host::FileSystem::Rename(from, to, error);
     }
     int renames = 0;
 };

@@ -234,7 +234,7 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
     if (verb == "load") {
         std::string reason;
         if (words.size() < 2) return fail("Usage: load FILE");
-        return host_.modules.Load(Trim(line.substr(4)), &reason) ? true : fail("Not loaded: " + reason);
+        return host_.modules.Load(std::filesystem::u8path(Trim(line.substr(4))), &reason) ? true : fail("Not loaded: " + reason);
     }
     if (verb == "unload") {
         if (!expectWords(2, "unload NAME")) return false;
