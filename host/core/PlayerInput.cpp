@@ -52,6 +52,12 @@ GuiPass& PlayerInput::StartGui(bool withPanel)
     return *Gui();
 }
 
+bool PlayerInput::PanelShown() const
+{
+    const GuiPass* gui = Gui();
+    return gui && gui->showControlPanel;
+}
+
 const std::vector<std::string>& PlayerInput::MouseButtonNames()
 {
     static const std::vector<std::string> names = {"left", "right", "middle", "thumb", "thumb2"};

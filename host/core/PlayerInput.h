@@ -41,6 +41,8 @@ public:
     // loop's frames, and returns the pass that does; withPanel shows the
     // sandbox panel in it from now on.
     GuiPass& StartGui(bool withPanel = false);
+    // Whether a GUI runs with the sandbox panel shown.
+    bool PanelShown() const;
 
     void Pointer(float x, float y);
     // Buttons by name: left, right, middle, thumb, thumb2. False, with the

@@ -68,7 +68,7 @@ bool ScriptRunner::NeedsGui(const std::string& line)
 
 void ScriptRunner::OpenWindowSession()
 {
-    RunLine("gui panel");
+    if (!input_.PanelShown()) RunLine("gui panel");
     RunLine("openmenu settings");
     if (!host_.match.InGame()) RunLine("start 3");
 }
