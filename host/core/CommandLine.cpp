@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace host {
@@ -109,13 +110,23 @@ namespace {
 void AppendEscaped(std::string& out, std::string_view text, bool quoting)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const auto plain = [quoting](unsigned char byte) {
-        return byte >= 0x20 && byte != 0x7f && !(quoting && (byte == '"' || byte == '\\'));
+    // Which bytes pass as they are, looked up rather than tested: control
+    // bytes never; a quote and a backslash outside quoted words only.
+    using Table = std::array<bool, 256>;
+    static const auto passes = [](bool inQuotes) {
+        Table table{};
+        for (int byte = 0x20; byte < 0x100; ++byte) table[byte] = byte != 0x7f;
+        if (inQuotes) table['"'] = table['\\'] = false;
+        return table;
     };
+    static const Table plainInQuotes = passes(true);
+    static const Table plainOutside = passes(false);
+    const Table& plain = quoting ? plainInQuotes : plainOutside;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t run = i;
-        while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+        while (run < text.size() && plain[bytes[run]]) ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size()) break;
         const char c = text[run];

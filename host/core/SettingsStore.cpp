@@ -184,10 +184,17 @@ void SettingsStore::Save(const Console& console)
     // Kept entries are updated in place and the text is built in a buffer
     // kept from save to save, so that a save allocates next to nothing
     // however many values and binds there are.
-    for (const Console::Variable& variable : console.Variables()) {
+    const std::vector<Console::Variable>& variables = console.Variables();
+    if (storedValueOf_.size() > variables.size()) storedValueOf_.clear();  // another console
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        if (i == storedValueOf_.size()) storedValueOf_.push_back(nullptr);
+        const Console::Variable& variable = variables[i];
         if (!variable.settings.saveToConfig) continue;
-        std::string& stored = values_[variable.name];
-        if (stored != variable.value->text) stored = variable.value->text;
+        // The stored entry of each variable is looked up once: the console
+        // only ever appends variables, and map entries stay in place.
+        std::string*& stored = storedValueOf_[i];
+        if (!stored) stored = &values_[variable.name];
+        if (*stored != variable.value->text) *stored = variable.value->text;
     }
     if (binds_ != console.Binds()) binds_ = console.Binds();
 

@@ -65,6 +65,9 @@ private:
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
     std::string saveText_;    // the text Save last wrote, its storage reused
+    // For each of the console's variables, by position, its entry in values_
+    // once Save has looked it up; null before.
+    std::vector<std::string*> storedValueOf_;
 };
 
 
