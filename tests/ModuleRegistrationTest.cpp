@@ -7,10 +7,11 @@
 #include <windows.h>
 #endif
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "HostFixture.h"
@@ -121,6 +122,36 @@ TEST(ModuleRegistration, TheDllExportsExactlyTheHostsNamesAndThePluginBase)
     EXPECT_NE(module.Symbol("exports"), nullptr);
     EXPECT_NE(module.Symbol("getPlugin"), nullptr);
     EXPECT_NE(module.Symbol("deleteMe"), nullptr);
+}
+
+// The libraries a loaded DLL imports, read from its mapped headers.
+std::set<std::string> ImportedLibraries(host::LibraryHandle module)
+{
+    const auto* base = static_cast<const unsigned char*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::set<std::string> names;
+    if (entry.Size == 0) return names;
+    for (const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);
+         import->Name != 0; ++import) {
+        std::string name = reinterpret_cast<const char*>(base + import->Name);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        names.insert(name);
+    }
+    return names;
+}
+
+// The C and C++ runtimes are linked into the DLL: it needs the system's own
+// libraries and the SDK library beside the program, nothing from PATH.
+TEST(ModuleRegistration, TheDllNeedsOnlyTheSystemAndTheSdkLibrary)
+{
+    OpenedModule module;
+    ASSERT_TRUE(module.IsOpen()) << module.Error();
+    const std::set<std::string> allowed = {"kernel32.dll", "msvcrt.dll", "user32.dll", "libpluginsdk.dll"};
+    const std::set<std::string> imported = ImportedLibraries(module.Handle());
+    EXPECT_EQ(imported.count("libpluginsdk.dll"), 1u);
+    for (const std::string& name : imported) EXPECT_EQ(allowed.count(name), 1u) << name;
 }
 #endif
 

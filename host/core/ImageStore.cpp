@@ -44,7 +44,7 @@ std::shared_ptr<pluginsdk::Image> ImageStore::OpenImage(const std::string& path)
 std::shared_ptr<const Picture> ImageStore::Read(const std::string& path, std::string* error)
 {
     if (const auto cached = pictures_.find(path); cached != pictures_.end()) return cached->second;
-    const std::filesystem::path file = gameFolder_ / path;
+    const std::filesystem::path file = gameFolder_ / std::filesystem::u8path(path);  // module texts are UTF-8
     int width = 0;
     int height = 0;
     int channels = 0;
