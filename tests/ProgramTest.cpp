@@ -118,7 +118,7 @@ TEST(Program, HelpGoesToStandardOutputAndSucceeds)
 TEST(Program, ReportsMadeWhileTheHostStartsArePrinted)
 {
     GameFolder folder;
-    const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
+    const std::filesystem::path config = folder.ConfigFile();
     WriteFile(config, "bind G \"togglequellor\"\nskipMissingCheckbox \"1\nthis is not a setting\n");
     const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -130,7 +130,7 @@ TEST(Program, ReportsMadeWhileTheHostStartsArePrinted)
 TEST(Program, AnUnreadableSettingsFileSaysNothingWillBeSaved)
 {
     GameFolder folder;
-    std::filesystem::create_directories(folder.Path() / "bakkesmod/cfg/config.cfg");
+    std::filesystem::create_directories(folder.ConfigFile());
     const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "nothing will be saved")) << run.out;
@@ -167,7 +167,7 @@ TEST(Program, AGameFolderBeyondAsciiWorksFromTheCommandLine)
         RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module mods/" + moduleName + " --script play.txt");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(AnyContains(PrintedLines(run.out, "game"), "Quellor: ReadyUp")) << run.out;
-    EXPECT_NE(ReadFile(folder.Path() / "bakkesmod/cfg/config.cfg").find("skipMissingCheckbox \"1\""), std::string::npos);
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"1\""), std::string::npos);
 }
 
 // Under a file-size limit the program goes on: the save fails with the
@@ -177,7 +177,7 @@ TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
 {
     QUELLOR_SKIP_WITHOUT(kFileSizeLimit);
     GameFolder folder;
-    const std::filesystem::path config = folder.Path() / "bakkesmod/cfg/config.cfg";
+    const std::filesystem::path config = folder.ConfigFile();
     WriteFile(config, "skipMissingCheckbox \"1\"\n");
     WriteFile(folder.Path() / "play.txt", "skipEnableCheckbox 1\nstart 3\ngoal blue\n");
     const std::filesystem::path out = folder.Path() / "stdout.txt";
@@ -278,7 +278,7 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameFolder folder;
-        if (!c.config.empty()) WriteFile(folder.Path() / "bakkesmod/cfg/config.cfg", c.config);
+        if (!c.config.empty()) WriteFile(folder.ConfigFile(), c.config);
         WriteFile(folder.Path() / "play.txt", c.script);
         const std::string module =
             c.withModule ? " --module " + Quoted(testsupport::QuellorModulePath()) : std::string();

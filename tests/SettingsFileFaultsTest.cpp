@@ -25,11 +25,6 @@ using testsupport::GameFolder;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::filesystem::path ConfigFile(const GameFolder& folder)
-{
-    return folder.Path() / "bakkesmod/cfg/config.cfg";
-}
-
 std::filesystem::path TemporaryFile(const GameFolder& folder)
 {
     return folder.Path() / "bakkesmod/cfg/config.cfg.tmp";
@@ -101,23 +96,23 @@ class ASaveFailingAt : public ::testing::TestWithParam<StepCase> {};
 TEST_P(ASaveFailingAt, LeavesTheOldFileAndNoTemporaryOneAndSaysWhy)
 {
     GameFolder folder;
-    WriteFile(ConfigFile(folder), kStored);
+    WriteFile(folder.ConfigFile(), kStored);
     auto fileSystem = std::make_shared<FailingStep>(GetParam().step);
     auto sandbox = StartIn(folder, fileSystem);
     host::Host& host = *sandbox->host;
-    const std::string before = ReadFile(ConfigFile(folder));
+    const std::string before = ReadFile(folder.ConfigFile());
     host.record.Clear();
 
     fileSystem->armed = true;
     host.TypeCommand("skipEnableCheckbox 1");
-    EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
     EXPECT_FALSE(std::filesystem::exists(TemporaryFile(folder))) << "a partial file would hold the space a disk lacks";
     EXPECT_NE(SettingsReports(host).find(FailingStep::kReason), std::string::npos) << SettingsReports(host);
 
     // Once the disk has room again, the next change is stored whole.
     fileSystem->armed = false;
     host.TypeCommand("skipMissingCheckbox 0");
-    const std::string after = ReadFile(ConfigFile(folder));
+    const std::string after = ReadFile(folder.ConfigFile());
     EXPECT_NE(after.find("skipEnableCheckbox \"1\""), std::string::npos) << after;
     EXPECT_NE(after.find("skipMissingCheckbox \"0\""), std::string::npos) << after;
 }
@@ -132,14 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Steps, ASaveFailingAt,
 TEST(SettingsFileFaults, ATemporaryNameTheSystemRefusesIsReportedWithItsReason)
 {
     GameFolder folder;
-    WriteFile(ConfigFile(folder), kStored);
+    WriteFile(folder.ConfigFile(), kStored);
     auto sandbox = StartIn(folder);
-    const std::string before = ReadFile(ConfigFile(folder));
+    const std::string before = ReadFile(folder.ConfigFile());
     std::filesystem::create_directories(TemporaryFile(folder));
     sandbox->host->record.Clear();
 
     sandbox->host->TypeCommand("skipEnableCheckbox 1");
-    EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
     EXPECT_TRUE(std::filesystem::is_directory(TemporaryFile(folder))) << "what the host did not make stays";
     const std::string reports = SettingsReports(*sandbox->host);
     const std::string named = "config.cfg.tmp: ";
@@ -182,7 +177,7 @@ TEST(SettingsFileFaults, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter)
     sandbox->host->TypeCommand("skipEnableCheckbox 1");
     EXPECT_EQ(fileSystem->steps, (std::vector<std::string>{"write config.cfg.tmp", "flush config.cfg.tmp",
                                                            "rename config.cfg.tmp config.cfg", "flush cfg"}));
-    EXPECT_NE(ReadFile(ConfigFile(folder)).find("skipEnableCheckbox \"1\""), std::string::npos);
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipEnableCheckbox \"1\""), std::string::npos);
 }
 
 // Damaged files set aside in the same second, or beside copies the player
@@ -194,14 +189,14 @@ TEST(SettingsFileFaults, EachDamagedFileIsSetAsideUnderANameOfItsOwn)
     std::set<std::filesystem::path> earlier;
     const std::time_t now = std::time(nullptr);
     for (std::time_t second = now; second < now + 5; ++second) {
-        std::filesystem::path name = ConfigFile(folder);
+        std::filesystem::path name = folder.ConfigFile();
         name += ".damaged-" + std::to_string(second);
         earlier.insert(WriteFile(name, "an earlier copy\n"));
     }
 
     std::vector<std::filesystem::path> setAside;
     for (const char* damaged : {"first damaged file \"\n", "second damaged file \"\n", "third damaged file \"\n"}) {
-        WriteFile(ConfigFile(folder), damaged);
+        WriteFile(folder.ConfigFile(), damaged);
         auto sandbox = StartIn(folder);
         const std::filesystem::path aside = sandbox->host->settings.SetAside();
         ASSERT_FALSE(aside.empty()) << SettingsReports(*sandbox->host);
@@ -243,16 +238,16 @@ TEST(SettingsFileFaults, AFileSizeLimitFailsTheSaveWithTheSystemsReason)
     QUELLOR_SKIP_WITHOUT(kFileSizeLimit);
 #ifndef _WIN32
     GameFolder folder;
-    WriteFile(ConfigFile(folder), kStored);
+    WriteFile(folder.ConfigFile(), kStored);
     auto sandbox = StartIn(folder);
-    const std::string before = ReadFile(ConfigFile(folder));
+    const std::string before = ReadFile(folder.ConfigFile());
     sandbox->host->record.Clear();
     {
         // Room for part of the file only: the write stops halfway.
         FileSizeLimit limit(40);
         sandbox->host->TypeCommand("skipEnableCheckbox 1");
     }
-    EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+    EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
     EXPECT_FALSE(std::filesystem::exists(TemporaryFile(folder)));
     const std::string reports = SettingsReports(*sandbox->host);
     EXPECT_NE(reports.find(std::strerror(EFBIG)), std::string::npos) << reports;

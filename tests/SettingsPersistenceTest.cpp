@@ -14,11 +14,6 @@ using testsupport::GameFolder;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::filesystem::path ConfigFile(const GameFolder& folder)
-{
-    return folder.Path() / "bakkesmod/cfg/config.cfg";
-}
-
 // One run of the host in a game folder that outlives it.
 struct Session {
     explicit Session(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem = nullptr)
@@ -67,12 +62,12 @@ TEST(SettingsPersistence, OptionsAndBindsOutliveARestart)
 TEST(SettingsPersistence, EntriesOfModulesNotLoadedAreKept)
 {
     GameFolder folder;
-    WriteFile(ConfigFile(folder), "otherPluginSetting \"keep me\"\nbind F5 \"someothercommand\"\n");
+    WriteFile(folder.ConfigFile(), "otherPluginSetting \"keep me\"\nbind F5 \"someothercommand\"\n");
     {
         Session session(folder);
         session.Play({"skipMissingCheckbox 1"});
     }
-    const std::string stored = ReadFile(ConfigFile(folder));
+    const std::string stored = ReadFile(folder.ConfigFile());
     EXPECT_NE(stored.find("otherPluginSetting \"keep me\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("bind F5 \"someothercommand\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("skipMissingCheckbox \"1\""), std::string::npos) << stored;
@@ -147,7 +142,7 @@ TEST(SettingsPersistence, AValuePastTheLimitIsNeverStored)
         Session session(folder);
         session.Play({"skipKeybind G", "skipKeybind " + std::string(5000, 'x')});
     }
-    EXPECT_EQ(ReadFile(ConfigFile(folder)).find("xxxx"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder.ConfigFile()).find("xxxx"), std::string::npos);
     Session again(folder);
     EXPECT_EQ(again.host.console.Value("skipKeybind"), "G");
     EXPECT_TRUE(again.host.settings.SetAside().empty());
@@ -156,7 +151,7 @@ TEST(SettingsPersistence, AValuePastTheLimitIsNeverStored)
 TEST(SettingsPersistence, RestoredBindsAreReported)
 {
     GameFolder folder;
-    WriteFile(ConfigFile(folder), "bind G \"togglequellor\"\n");
+    WriteFile(folder.ConfigFile(), "bind G \"togglequellor\"\n");
     Session session(folder);
     const auto reports = session.host.record.Texts(host::RecordKind::Settings);
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const std::string& text) {
@@ -186,7 +181,7 @@ class DamagedSettings : public ::testing::TestWithParam<DamagedFile> {};
 TEST_P(DamagedSettings, AreReportedSetAsideAndTheRestIsRestored)
 {
     GameFolder folder;
-    WriteFile(ConfigFile(folder), GetParam().contents);
+    WriteFile(folder.ConfigFile(), GetParam().contents);
     Session session(folder);
 
     EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
@@ -212,7 +207,7 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
 {
     GameFolder folder;
     const std::string stored = "skipMissingCheckbox \"1\"\ntestRange \"plenty\"\nskipEnableCheckbox \"yes\"\n";
-    WriteFile(ConfigFile(folder), stored);
+    WriteFile(folder.ConfigFile(), stored);
     Session session(folder);
     EXPECT_EQ(session.host.hooks.Count(host::kMatchEndedEvent), 0) << "\"yes\" reads as off";
     ASSERT_NE(session.host.modules.Load(testsupport::TestModulePath("good")), nullptr);
@@ -232,11 +227,11 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
 TEST(SettingsPersistence, AnUnreadableFileIsNeverOverwritten)
 {
     GameFolder folder;
-    std::filesystem::create_directories(ConfigFile(folder));  // a directory where the file should be
+    std::filesystem::create_directories(folder.ConfigFile());  // a directory where the file should be
     Session session(folder);
     session.Play({"skipMissingCheckbox 1"});
     EXPECT_FALSE(session.host.settings.SavingEnabled());
-    EXPECT_TRUE(std::filesystem::is_directory(ConfigFile(folder)));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.ConfigFile()));
 }
 
 TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
@@ -246,7 +241,7 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
         Session session(folder);
         session.Play({"skipMissingCheckbox 1"});
     }
-    const std::string before = ReadFile(ConfigFile(folder));
+    const std::string before = ReadFile(folder.ConfigFile());
     {
         // The host dies before it renames the new file over the old one.
         struct NoRename : host::FileSystem {
@@ -258,7 +253,7 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
         };
         Session session(folder, std::make_shared<NoRename>());
         session.Play({"skipMissingCheckbox 0", "skipEnableCheckbox 1"});
-        EXPECT_EQ(ReadFile(ConfigFile(folder)), before);
+        EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
     }
     Session after(folder);
     EXPECT_EQ(after.host.console.Value("skipMissingCheckbox"), "1");
@@ -287,7 +282,7 @@ TEST(SettingsPersistence, AGameFolderBeyondAsciiWorks)
             return text.rfind("loaded", 0) == 0;
         })) << "the logo was read";
     }
-    EXPECT_TRUE(std::filesystem::exists(ConfigFile(folder)));
+    EXPECT_TRUE(std::filesystem::exists(folder.ConfigFile()));
     const auto second = start();
     ASSERT_NE(second->module, nullptr) << second->loadError;
     EXPECT_EQ(second->host->console.Value("skipMissingCheckbox"), "1");

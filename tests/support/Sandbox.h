@@ -24,6 +24,8 @@ public:
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
     const std::filesystem::path& Path() const { return path_; }
+    // The stored settings file the host keeps in this game folder.
+    std::filesystem::path ConfigFile() const { return path_ / "bakkesmod/cfg/config.cfg"; }
 
 private:
     std::filesystem::path path_;
