@@ -29,6 +29,9 @@ const ReplayCase kReplayCases[] = {
     {"MaxTeamSizeZeroSkips", true, {"start 0"}, true},
     {"MaxTeamSizeNegativeSkips", true, {"start -1"}, true},
     {"NoGameSkips", true, {"stop"}, true},
+    {"ATeammateWhoChangedSidesIsMissing", true, {"leave Blue1", "join Blue1 orange"}, false},
+    {"ATeammateWhoCameBackCounts", true, {"leave Blue1", "join Blue1 blue"}, true},
+    {"ANewFullGameAfterAShortOneSkips", true, {"leave Blue1", "stop", "start 3"}, true},
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }

@@ -59,6 +59,36 @@ TEST(SettingsPersistence, OptionsAndBindsOutliveARestart)
     EXPECT_EQ(toasts, (std::vector<std::string>{"Auto Skipping is now disabled!", "Auto Skipping is re-enabled!"}));
 }
 
+// Each save writes what the console holds now, whatever changed since the
+// last one: binds added, rebound and removed, values changed and changed back.
+TEST(SettingsPersistence, EverySaveHoldsTheCurrentValuesAndBinds)
+{
+    GameFolder folder;
+    Session session(folder);
+    session.Play({"bind G togglequellor", "bind H togglequellor", "bind J togglequellor", "skipMissingCheckbox 1"});
+    session.Play({"unbind H", "bind J \"skipMissingCheckbox 0\"", "bind K togglequellor", "skipMissingCheckbox 0",
+                  "skipEnableCheckbox 1"});
+    session.Play({"unbind G"});
+    const std::string text = ReadFile(ConfigFile(folder));
+    std::istringstream lines(text);
+    std::vector<std::string> binds;
+    std::vector<std::string> values;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("bind ", 0) == 0) binds.push_back(line);
+        else if (line.rfind("skip", 0) == 0) values.push_back(line);
+    }
+    EXPECT_EQ(binds, (std::vector<std::string>{"bind J \"skipMissingCheckbox 0\"", "bind K \"togglequellor\""}));
+    EXPECT_NE(std::find(values.begin(), values.end(), "skipMissingCheckbox \"0\""), values.end()) << text;
+    EXPECT_NE(std::find(values.begin(), values.end(), "skipEnableCheckbox \"1\""), values.end()) << text;
+
+    // What a restart reads back is the same.
+    Session second(folder);
+    EXPECT_EQ(second.host.console.BindOf("J"), "skipMissingCheckbox 0");
+    EXPECT_EQ(second.host.console.BindOf("G"), "");
+    EXPECT_EQ(second.host.console.BindOf("H"), "");
+    EXPECT_EQ(second.host.console.Value("skipMissingCheckbox"), "0");
+}
+
 TEST(SettingsPersistence, EntriesOfModulesNotLoadedAreKept)
 {
     GameFolder folder;

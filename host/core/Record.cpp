@@ -43,12 +43,14 @@ namespace {
 // every replay start, so this is on the game's hot path.
 void CopyInto(std::string& to, std::string_view text)
 {
-    if (text.size() > to.capacity()) {
-        to.assign(text.data(), text.size());
+    // A slot mostly gets the same kind of entry again (the same event, the
+    // same command): a text of the same length is copied over in place,
+    // without the library's general assignment.
+    if (text.size() == to.size()) {
+        if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
         return;
     }
-    to.resize(text.size());
-    if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
+    to.assign(text.data(), text.size());
 }
 
 }  // namespace
@@ -68,6 +70,10 @@ std::string FormatEntry(const RecordEntry& entry)
 
 const RecordEntry& Record::Complete(Slot& slot)
 {
+    if (slot.constantSubject.data()) {
+        CopyInto(slot.entry.subject, slot.constantSubject);
+        slot.constantSubject = {};
+    }
     if (slot.textIsSubject) {
         CopyInto(slot.entry.text, slot.entry.subject);
         slot.textIsSubject = false;
@@ -90,26 +96,41 @@ void Record::SetLimit(std::size_t maxEntries)
         toasts_.erase(toasts_.begin(), toasts_.end() - static_cast<std::ptrdiff_t>(maxEntries_));
 }
 
-void Record::Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject)
+Record::Slot& Record::NextSlot()
 {
-    Slot* slot;
     if (maxEntries_ == 0 || count_ < maxEntries_) {
         // Room still: a new slot at the end (the ring starts at 0 until full).
         ring_.emplace_back();
-        slot = &ring_.back();
         ++count_;
-    } else {
-        // Full: the oldest slot is reused, its strings' storage with it.
-        slot = &ring_[first_];
-        if (++first_ == ring_.size()) first_ = 0;
+        return ring_.back();
     }
+    // Full: the oldest slot is reused, its strings' storage with it.
+    Slot& slot = ring_[first_];
+    if (++first_ == ring_.size()) first_ = 0;
+    return slot;
+}
+
+void Record::Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject)
+{
+    Slot* slot = &NextSlot();
     RecordEntry& entry = slot->entry;
     entry.kind = kind;
     CopyInto(entry.module, module);
     CopyInto(entry.subject, subject);
+    slot->constantSubject = {};
     slot->textIsSubject = text.data() == subject.data() && text.size() == subject.size();
     if (!slot->textIsSubject) CopyInto(entry.text, text);
     if (onEntry) onEntry(Complete(*slot));
+}
+
+void Record::AddConstant(RecordKind kind, std::string_view module, std::string_view constant)
+{
+    Slot& slot = NextSlot();
+    slot.entry.kind = kind;
+    CopyInto(slot.entry.module, module);
+    slot.constantSubject = constant;
+    slot.textIsSubject = true;
+    if (onEntry) onEntry(Complete(slot));
 }
 
 void Record::AddToast(ToastRecord toast)

@@ -115,6 +115,11 @@ public:
     // reached the oldest entry's storage is reused, so that a host that runs
     // for long records without allocating.
     void Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject = {});
+    // Records an entry whose text and subject are both constant, a text of
+    // the program's own that outlives the record (an event's name): it is
+    // kept by reference and copied only when the entry is read or printed,
+    // since the game's replay start records one each time.
+    void AddConstant(RecordKind kind, std::string_view module, std::string_view constant);
     void AddToast(ToastRecord toast);
 
     EntryRange Entries() const { return EntryRange(*this); }
@@ -149,7 +154,11 @@ private:
         // path (events run, game commands) say no more than what they are
         // about, and the copy waits until someone reads or prints it.
         bool textIsSubject = false;
+        // The subject is this constant, not yet copied (AddConstant).
+        std::string_view constantSubject;
     };
+    // The slot the next entry goes in, its previous entry's storage reused.
+    Slot& NextSlot();
     static const RecordEntry& Complete(Slot& slot);
 
     std::size_t maxEntries_ = 0;

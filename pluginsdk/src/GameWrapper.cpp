@@ -48,14 +48,3 @@ std::string GameWrapper::GetFNameByIndex(int index)
     return services_ ? services_->GetFNameByIndex(index) : std::string();
 }
 
-PlayerControllerWrapper GameWrapper::GetPlayerController()
-{
-    if (!services_) return {};
-    return {services_.get(), services_->LocalPlayerController()};
-}
-
-ServerWrapper GameWrapper::GetCurrentGameState()
-{
-    if (!services_) return {};
-    return {services_.get(), services_->CurrentGameState()};
-}

@@ -23,6 +23,20 @@ bool IsPrintableText(const std::string& text)
     return true;
 }
 
+// The line Save writes for one entry: prefix ("" or "bind "), the name, the
+// quoted value and the line break.
+void MakeLine(std::string& line, const char* prefix, const std::string& name, const std::string& value)
+{
+    line.clear();
+    line += prefix;
+    line += name;
+    line += ' ';
+    AppendQuoted(line, value);
+    line += '\n';
+}
+
+constexpr const char* kBindPrefix = "bind ";
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file, Record& record, bool enabled,
@@ -145,11 +159,55 @@ bool SettingsStore::ParseLine(const std::string& line, std::string& error)
             error = "not a bind";
             return false;
         }
-        binds_[name] = value;
+        StoreBind(name, value);
     } else {
-        values_[name] = value;
+        StoreValue(name, value);
     }
     return true;
+}
+
+void SettingsStore::StoreValue(const std::string& name, const std::string& value)
+{
+    values_[name] = value;
+    MakeLine(valueLines_[name], "", name, value);
+}
+
+void SettingsStore::StoreBind(const std::string& key, const std::string& command)
+{
+    binds_[key] = command;
+    MakeLine(bindLines_[key], kBindPrefix, key, command);
+}
+
+void SettingsStore::UpdateBinds(const std::map<std::string, std::string>& current)
+{
+    // One walk over both sorted maps; binds_ and bindLines_ have the same
+    // keys, so their iterators move together.
+    auto stored = binds_.begin();
+    auto line = bindLines_.begin();
+    auto wanted = current.begin();
+    while (stored != binds_.end() || wanted != current.end()) {
+        // The keys' order, compared once: below 0, a stored bind the console
+        // no longer has; above 0, a bind the store lacks.
+        const int order = stored == binds_.end()    ? 1
+                          : wanted == current.end() ? -1
+                                                    : stored->first.compare(wanted->first);
+        if (order < 0) {
+            stored = binds_.erase(stored);
+            line = bindLines_.erase(line);
+            continue;
+        }
+        if (order > 0) {
+            stored = binds_.emplace_hint(stored, wanted->first, wanted->second);
+            line = bindLines_.emplace_hint(line, wanted->first, std::string());
+            MakeLine(line->second, kBindPrefix, wanted->first, wanted->second);
+        } else if (stored->second != wanted->second) {
+            stored->second = wanted->second;
+            MakeLine(line->second, kBindPrefix, wanted->first, wanted->second);
+        }
+        ++stored;
+        ++line;
+        ++wanted;
+    }
 }
 
 void SettingsStore::RestoreBinds(Console& console)
@@ -181,39 +239,36 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
 void SettingsStore::Save(const Console& console)
 {
     if (restoring_ || !savingEnabled_) return;
-    // Kept entries are updated in place and the text is built in a buffer
-    // kept from save to save, so that a save allocates next to nothing
-    // however many values and binds there are.
+    // Kept entries are updated in place, only a changed entry's line is
+    // escaped again, and the text is built from the kept lines in a buffer
+    // kept from save to save, so that a save allocates next to nothing and
+    // copies rather than escapes, however many values and binds there are.
     const std::vector<Console::Variable>& variables = console.Variables();
     if (storedValueOf_.size() > variables.size()) storedValueOf_.clear();  // another console
     for (std::size_t i = 0; i < variables.size(); ++i) {
-        if (i == storedValueOf_.size()) storedValueOf_.push_back(nullptr);
+        if (i == storedValueOf_.size()) storedValueOf_.emplace_back();
         const Console::Variable& variable = variables[i];
         if (!variable.settings.saveToConfig) continue;
         // The stored entry of each variable is looked up once: the console
         // only ever appends variables, and map entries stay in place.
-        std::string*& stored = storedValueOf_[i];
-        if (!stored) stored = &values_[variable.name];
-        if (*stored != variable.value->text) *stored = variable.value->text;
+        StoredSlot& stored = storedValueOf_[i];
+        if (!stored.value) {
+            stored.value = &values_[variable.name];
+            stored.line = &valueLines_[variable.name];
+            *stored.value = variable.value->text;
+            MakeLine(*stored.line, "", variable.name, *stored.value);
+        } else if (*stored.value != variable.value->text) {
+            *stored.value = variable.value->text;
+            MakeLine(*stored.line, "", variable.name, *stored.value);
+        }
     }
-    if (binds_ != console.Binds()) binds_ = console.Binds();
+    UpdateBinds(console.Binds());
 
     std::string& out = saveText_;
     out.clear();
     out += "// Stored by the sandbox host: variable values and key binds.\n";
-    for (const auto& [name, value] : values_) {
-        out += name;
-        out += ' ';
-        AppendQuoted(out, value);
-        out += '\n';
-    }
-    for (const auto& [key, command] : binds_) {
-        out += "bind ";
-        out += key;
-        out += ' ';
-        AppendQuoted(out, command);
-        out += '\n';
-    }
+    for (const auto& entry : valueLines_) out += entry.second;
+    for (const auto& entry : bindLines_) out += entry.second;
 
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);

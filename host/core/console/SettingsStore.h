@@ -52,6 +52,12 @@ public:
 
 private:
     bool ParseLine(const std::string& line, std::string& error);
+    // Stores a value or a bind together with its line as Save writes it.
+    void StoreValue(const std::string& name, const std::string& value);
+    void StoreBind(const std::string& key, const std::string& command);
+    // Makes the stored binds (and their lines) the console's, rewriting only
+    // the lines of binds that changed.
+    void UpdateBinds(const std::map<std::string, std::string>& current);
     void SetAsideDamagedFile();
     void Report(const std::string& text);
 
@@ -60,14 +66,23 @@ private:
     std::shared_ptr<FileSystem> fileSystem_;
     std::map<std::string, std::string> values_;
     std::map<std::string, std::string> binds_;
+    // Each stored entry's line as the file holds it, line break included,
+    // under the same keys as values_ and binds_: a save escapes only what
+    // changed and otherwise copies lines whole.
+    std::map<std::string, std::string> valueLines_;
+    std::map<std::string, std::string> bindLines_;
     bool savingEnabled_ = true;
     bool restoring_ = false;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
     std::string saveText_;    // the text Save last wrote, its storage reused
     // For each of the console's variables, by position, its entry in values_
-    // once Save has looked it up; null before.
-    std::vector<std::string*> storedValueOf_;
+    // and its line in valueLines_ once Save has looked them up; null before.
+    struct StoredSlot {
+        std::string* value = nullptr;
+        std::string* line = nullptr;
+    };
+    std::vector<StoredSlot> storedValueOf_;
 };
 
 

@@ -10,7 +10,12 @@ namespace host {
 void EventHooks::Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
                       pluginsdk::CallerEventHandler handler)
 {
-    entries_.push_back({owner, services, functionName, std::move(handler), true});
+    entries_.push_back({owner, services, functionName, std::move(handler), nullptr, true});
+}
+
+void EventHooks::Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler)
+{
+    entries_.push_back({owner, nullptr, functionName, nullptr, std::move(handler), true});
 }
 
 int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
@@ -55,6 +60,10 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
         // Called in place: the handler stays alive even if it unhooks itself,
         // since erasing waits for the dispatch to end.
         Entry& entry = entries_[i];
+        if (entry.nameHandler) {
+            faults_.Guard(entry.owner, "the handler of", functionName, [&] { entry.nameHandler(functionName); });
+            continue;
+        }
         faults_.Guard(entry.owner, "the handler of", functionName,
                       [&] { entry.handler(ActorWrapper(entry.services, caller), params, functionName); });
     }

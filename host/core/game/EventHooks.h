@@ -19,8 +19,14 @@ class EventHooks {
 public:
     explicit EventHooks(ModuleFaults& faults) : faults_(faults) {}
 
+    // Hooks a handler that is given the caller, the parameters and the
+    // function's name.
     void Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
               pluginsdk::CallerEventHandler handler);
+    // Hooks a handler that is given the function's name alone: it is called
+    // straight, not through a caller handler of its own, since a replay start
+    // runs through it and every layer is paid on each one.
+    void Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler);
     // Removes every handler of owner on the function; returns how many.
     int Unhook(OwnerId owner, const std::string& functionName);
     void RemoveOwner(OwnerId owner);
@@ -36,7 +42,8 @@ private:
         OwnerId owner;
         pluginsdk::GameServices* services;
         std::string functionName;
-        pluginsdk::CallerEventHandler handler;
+        pluginsdk::CallerEventHandler handler;  // empty when nameHandler is the one
+        pluginsdk::EventHandler nameHandler;
         bool alive;
     };
     // Marks a dispatch as running for as long as it lives, however the

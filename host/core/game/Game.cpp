@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <string_view>
 
 #include "GameNames.h"
 
@@ -101,7 +102,7 @@ void Game::StartReplay()
 {
     lastReplay_ = {};
     ++replayCount_;
-    record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
+    record_.AddConstant(RecordKind::Event, "", kReplayStartEvent);
     startingReplay_ = true;
     hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
     startingReplay_ = false;
@@ -113,7 +114,7 @@ bool Game::EndMatch()
     match_.End();
     record_.Add(RecordKind::Match, "",
                 "match ended " + std::to_string(match_.Score(0)) + " - " + std::to_string(match_.Score(1)));
-    record_.Add(RecordKind::Event, "", kMatchEndedEvent, kMatchEndedEvent);
+    record_.AddConstant(RecordKind::Event, "", kMatchEndedEvent);
     hooks_.Dispatch(kMatchEndedEvent, match_.CurrentGameState(), nullptr);
     return true;
 }
@@ -148,7 +149,9 @@ bool Game::PressKey(const std::string& keyName, std::string* error)
 void Game::RunGameCommand(const std::string& module, const std::string& command)
 {
     record_.Add(RecordKind::GameCommand, module, command, command);
-    if (command != kReadyUpCommand) return;
+    // Against a view of the constant, whose length is known when compiling:
+    // a mismatch costs a length test.
+    if (command != std::string_view(kReadyUpCommand)) return;
     if (!ReplayPlaying()) {
         record_.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");
         return;

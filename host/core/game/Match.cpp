@@ -6,9 +6,6 @@ namespace host {
 
 namespace {
 
-constexpr pluginsdk::ObjectAddress kGameState = 0x1000;
-constexpr pluginsdk::ObjectAddress kLocalController = 0x2000;
-
 // The keys the game knows by name, after the letters and function keys.
 const char* const kOtherKeyNames[] = {
     "Escape", "Tab", "Tilde", "ScrollLock", "Pause", "one", "two", "three", "four", "five", "six", "seven", "eight",
@@ -40,10 +37,17 @@ Match::Match()
     names_.insert(names_.end(), std::begin(kOtherKeyNames), std::end(kOtherKeyNames));
 }
 
-void Match::Start(int teamSize)
+void Match::ForgetPlayers()
 {
+    for (const PlayerRecord& player : players_)
+        teamOfStep_[(player.address - kFirstPlayerAddress) / kPlayerAddressStep] = kNoPlayer;
     players_.clear();
     localAddress_ = 0;
+}
+
+void Match::Start(int teamSize)
+{
+    ForgetPlayers();
     score_[0] = score_[1] = 0;
     gameState_ = kGameState;
     over_ = false;
@@ -55,8 +59,7 @@ void Match::Start(int teamSize)
 
 void Match::Stop()
 {
-    players_.clear();
-    localAddress_ = 0;
+    ForgetPlayers();
     gameState_ = 0;
     over_ = false;
     maxTeamSize_ = 0;
@@ -68,8 +71,9 @@ bool Match::AddPlayer(const std::string& name, std::uint8_t team)
                                    [&](const PlayerRecord& player) { return player.name == name; });
     if (taken || !InGame()) return false;
     players_.push_back({nextAddress_, name, team});
+    teamOfStep_.push_back(team);
     if (name == localName_) localAddress_ = nextAddress_;
-    nextAddress_ += 0x100;
+    nextAddress_ += kPlayerAddressStep;
     return true;
 }
 
@@ -79,6 +83,7 @@ bool Match::RemovePlayer(const std::string& name)
                                     [&](const PlayerRecord& player) { return player.name == name; });
     if (found == players_.end()) return false;
     if (found->name == localName_) localAddress_ = 0;
+    teamOfStep_[(found->address - kFirstPlayerAddress) / kPlayerAddressStep] = kNoPlayer;
     players_.erase(found);
     return true;
 }
@@ -87,45 +92,6 @@ int Match::TeamCount(std::uint8_t team) const
 {
     return static_cast<int>(std::count_if(players_.begin(), players_.end(),
                                           [&](const PlayerRecord& player) { return player.team == team; }));
-}
-
-const PlayerRecord* Match::Find(pluginsdk::ObjectAddress address) const
-{
-    const auto found = std::find_if(players_.begin(), players_.end(),
-                                    [&](const PlayerRecord& player) { return player.address == address; });
-    return found == players_.end() ? nullptr : &*found;
-}
-
-pluginsdk::ObjectAddress Match::LocalPlayerController() const
-{
-    return kLocalController;
-}
-
-pluginsdk::ObjectAddress Match::ControllerPri(pluginsdk::ObjectAddress controller) const
-{
-    return controller == kLocalController ? localAddress_ : 0;
-}
-
-std::uint8_t Match::PriTeamNum(pluginsdk::ObjectAddress pri) const
-{
-    const PlayerRecord* player = Find(pri);
-    return player ? player->team : 0;
-}
-
-int Match::PriCount(pluginsdk::ObjectAddress gameState) const
-{
-    return gameState != 0 && gameState == gameState_ ? static_cast<int>(players_.size()) : 0;
-}
-
-pluginsdk::ObjectAddress Match::PriAt(pluginsdk::ObjectAddress gameState, int index) const
-{
-    if (index < 0 || index >= PriCount(gameState)) return 0;
-    return players_[static_cast<std::size_t>(index)].address;
-}
-
-int Match::MaxTeamSize(pluginsdk::ObjectAddress gameState) const
-{
-    return gameState != 0 && gameState == gameState_ ? maxTeamSize_ : 0;
 }
 
 std::string Match::NameAt(int index) const

@@ -44,14 +44,38 @@ public:
     int TeamCount(std::uint8_t team) const;
     std::string LocalPlayerName() const { return localName_; }
 
-    // What the game answers a plugin.
-    pluginsdk::ObjectAddress LocalPlayerController() const;
+    // What the game answers a plugin. Inline and without a search, from
+    // answers kept ready: a replay-start handler asks a dozen of them.
+    static constexpr pluginsdk::ObjectAddress kGameState = 0x1000;
+    static constexpr pluginsdk::ObjectAddress kLocalController = 0x2000;
+    pluginsdk::ObjectAddress LocalPlayerController() const { return kLocalController; }
     pluginsdk::ObjectAddress CurrentGameState() const { return gameState_; }
-    pluginsdk::ObjectAddress ControllerPri(pluginsdk::ObjectAddress controller) const;
-    std::uint8_t PriTeamNum(pluginsdk::ObjectAddress pri) const;
-    int PriCount(pluginsdk::ObjectAddress gameState) const;
-    pluginsdk::ObjectAddress PriAt(pluginsdk::ObjectAddress gameState, int index) const;
-    int MaxTeamSize(pluginsdk::ObjectAddress gameState) const;
+    pluginsdk::ObjectAddress ControllerPri(pluginsdk::ObjectAddress controller) const
+    {
+        return controller == kLocalController ? localAddress_ : 0;
+    }
+    std::uint8_t PriTeamNum(pluginsdk::ObjectAddress pri) const
+    {
+        // Player addresses are handed out in steps, never twice: the step's
+        // number finds the player's team at once.
+        const pluginsdk::ObjectAddress step = (pri - kFirstPlayerAddress) / kPlayerAddressStep;
+        if (pri < kFirstPlayerAddress || pri % kPlayerAddressStep != 0 || step >= teamOfStep_.size()) return 0;
+        const std::int16_t team = teamOfStep_[step];
+        return team == kNoPlayer ? 0 : static_cast<std::uint8_t>(team);
+    }
+    int PriCount(pluginsdk::ObjectAddress gameState) const
+    {
+        return gameState != 0 && gameState == gameState_ ? static_cast<int>(players_.size()) : 0;
+    }
+    pluginsdk::ObjectAddress PriAt(pluginsdk::ObjectAddress gameState, int index) const
+    {
+        if (index < 0 || index >= PriCount(gameState)) return 0;
+        return players_[static_cast<std::size_t>(index)].address;
+    }
+    int MaxTeamSize(pluginsdk::ObjectAddress gameState) const
+    {
+        return gameState != 0 && gameState == gameState_ ? maxTeamSize_ : 0;
+    }
 
     // The game's name table.
     std::string NameAt(int index) const;
@@ -63,13 +87,20 @@ public:
     static constexpr pluginsdk::ObjectAddress kViewportClient = 0x7000;
 
 private:
-    const PlayerRecord* Find(pluginsdk::ObjectAddress address) const;
+    static constexpr pluginsdk::ObjectAddress kFirstPlayerAddress = 0x10000;
+    static constexpr pluginsdk::ObjectAddress kPlayerAddressStep = 0x100;
+    static constexpr std::int16_t kNoPlayer = -1;
+    // Forgets every player: their addresses answer nothing from now on.
+    void ForgetPlayers();
 
     std::vector<PlayerRecord> players_;
     std::string localName_ = "You";
     pluginsdk::ObjectAddress localAddress_ = 0;  // the local player's record, 0 while absent
     pluginsdk::ObjectAddress gameState_ = 0;
-    pluginsdk::ObjectAddress nextAddress_ = 0x10000;
+    pluginsdk::ObjectAddress nextAddress_ = kFirstPlayerAddress;
+    // The team of the player given each address step, kNoPlayer once the
+    // player left: two bytes a player ever added.
+    std::vector<std::int16_t> teamOfStep_;
     int maxTeamSize_ = 0;
     bool over_ = false;
     int score_[2] = {0, 0};

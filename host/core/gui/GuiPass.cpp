@@ -231,8 +231,28 @@ void GuiPass::ShowToast(const ToastRecord& toast)
 
 void GuiPass::Transcribe(const RecordEntry& entry)
 {
-    if (transcript_.size() >= kPanelTranscriptLines) transcript_.pop_front();
-    transcript_.push_back(FormatEntry(entry));
+    RecordEntry& slot = transcriptEntries_.size() < kPanelTranscriptLines
+                            ? transcriptEntries_.emplace_back()
+                            : transcriptEntries_[nextTranscriptEntry_];
+    // Assigned part by part, so that the slot's strings keep their storage.
+    slot.kind = entry.kind;
+    slot.module = entry.module;
+    slot.text = entry.text;
+    nextTranscriptEntry_ = (nextTranscriptEntry_ + 1) % kPanelTranscriptLines;
+    if (unformattedEntries_ < kPanelTranscriptLines) ++unformattedEntries_;
+}
+
+const std::deque<std::string>& GuiPass::PanelTranscript() const
+{
+    // The newest unformatted entries end just before the next slot.
+    for (std::size_t i = 0; i < unformattedEntries_; ++i) {
+        const std::size_t index =
+            (nextTranscriptEntry_ + kPanelTranscriptLines - unformattedEntries_ + i) % kPanelTranscriptLines;
+        transcript_.push_back(FormatEntry(transcriptEntries_[index]));
+        if (transcript_.size() > kPanelTranscriptLines) transcript_.pop_front();
+    }
+    unformattedEntries_ = 0;
+    return transcript_;
 }
 
 void GuiPass::DrawToasts()

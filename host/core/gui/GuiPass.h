@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -90,7 +91,9 @@ public:
     // What the screen shows now: the live toasts, oldest first, and the
     // panel's transcript lines.
     const std::deque<ToastRecord>& ScreenToasts() const { return toasts_; }
-    const std::deque<std::string>& PanelTranscript() const { return transcript_; }
+    // The lines are formatted here, when read, not as entries come: every
+    // replay start adds entries, and the panel is read only when drawn.
+    const std::deque<std::string>& PanelTranscript() const;
 
     SandboxPanel& Panel() { return *panel_; }
 
@@ -112,7 +115,12 @@ private:
     ImVec2 pageOrigin_;
     float settingsContentWidth_ = 0.0f;
     std::deque<ToastRecord> toasts_;
-    std::deque<std::string> transcript_;
+    // The panel's last entries as they came, in a ring whose slots' storage
+    // is reused, and how many of the newest are not formatted yet.
+    std::vector<RecordEntry> transcriptEntries_;
+    std::size_t nextTranscriptEntry_ = 0;
+    mutable std::size_t unformattedEntries_ = 0;
+    mutable std::deque<std::string> transcript_;
     // What this pass took over from a pass before it, handed back when it goes.
     std::function<void(const RecordEntry&)> earlierListener_;
     FrameSource* earlierFrames_ = nullptr;

@@ -24,9 +24,9 @@ ModuleSession::ModuleSession(const ModuleServices& services, OwnerId owner, std:
 
 void ModuleSession::HookEvent(const std::string& functionName, pluginsdk::EventHandler handler)
 {
-    HookEventWithCaller(functionName, [handler = std::move(handler)](ActorWrapper, void*, std::string eventName) {
-        handler(std::move(eventName));
-    });
+    if (!services_) return;
+    services_->hooks.Hook(owner_, functionName, std::move(handler));
+    services_->record.Add(RecordKind::HookAdded, moduleName_, functionName, functionName);
 }
 
 void ModuleSession::HookEventWithCaller(const std::string& functionName, pluginsdk::CallerEventHandler handler)

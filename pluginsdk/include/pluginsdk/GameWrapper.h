@@ -69,6 +69,21 @@ private:
     std::shared_ptr<pluginsdk::GameServices> services_;
 };
 
+// Asked inline, as the game objects' own questions are: a replay-start
+// handler starts its walk here.
+
+inline PlayerControllerWrapper GameWrapper::GetPlayerController()
+{
+    if (!services_) return {};
+    return {services_.get(), services_->LocalPlayerController()};
+}
+
+inline ServerWrapper GameWrapper::GetCurrentGameState()
+{
+    if (!services_) return {};
+    return {services_.get(), services_->CurrentGameState()};
+}
+
 // The one Caller the SDK defines; the handler's ActorWrapper is good for that call only.
 template <>
 void GameWrapper::HookEventWithCaller<ActorWrapper>(
