@@ -69,7 +69,7 @@ TEST(SettingsPersistence, EverySaveHoldsTheCurrentValuesAndBinds)
     session.Play({"unbind H", "bind J \"skipMissingCheckbox 0\"", "bind K togglequellor", "skipMissingCheckbox 0",
                   "skipEnableCheckbox 1"});
     session.Play({"unbind G"});
-    const std::string text = ReadFile(ConfigFile(folder));
+    const std::string text = ReadFile(folder.ConfigFile());
     std::istringstream lines(text);
     std::vector<std::string> binds;
     std::vector<std::string> values;
