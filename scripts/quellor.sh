@@ -4,10 +4,12 @@
 #   scripts/quellor.sh demo    install what is missing, build, lay out the game
 #                              folder and play the demo match with Quellor loaded
 #   scripts/quellor.sh test    install what is missing, build, and run every
-#                              test, plain and under ASan + UBSan; then again
-#                              against the game host's Dear ImGui 1.76 where
-#                              its tree is found (QUELLOR_IMGUI_176, or else
-#                              ../shared/imgui-1.76 beside the repository)
+#                              test: plain against Debian's Dear ImGui 1.86;
+#                              under ASan + UBSan with 60 s of fuzzing, against
+#                              the game host's Dear ImGui 1.76 where its tree
+#                              is found (QUELLOR_IMGUI_176, or else
+#                              ../shared/imgui-1.76 beside the repository) and
+#                              against 1.86 otherwise; then on Windows
 #   scripts/quellor.sh windows   cross-build for 64-bit Windows (MinGW-w64,
 #                              against Dear ImGui 1.76), lay out a Windows
 #                              game folder in build/windows/game and run the
@@ -26,8 +28,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/release"
 sanitized="$root/build/sanitize"
 fuzzing="$root/build/fuzz"
-host_release="$root/build/imgui-1.76"
-host_release_fuzzing="$root/build/fuzz-1.76"
 game="$root/build/game"
 windows="$root/build/windows"
 
@@ -102,14 +102,14 @@ build_fuzzer() {  # DIR [cmake options...]
     cmake --build "$dir" --target console_fuzzer
 }
 
-# A run of the fuzzer; new inputs it finds go to build/fuzz/corpus.
-run_fuzzer() {  # SECONDS
-    build_fuzzer "$fuzzing"
-    mkdir -p "$fuzzing/corpus"
-    local log="$fuzzing/last-run.log"
+# A run of the fuzzer built in DIR; new inputs it finds go to DIR/corpus.
+run_fuzzer() {  # SECONDS DIR
+    local dir=$2
+    mkdir -p "$dir/corpus"
+    local log="$dir/last-run.log"
     local status=0
-    "$fuzzing/tests/fuzz/console_fuzzer" -max_total_time="$1" -dict="$root/tests/fuzz/console.dict" \
-        -print_final_stats=1 -artifact_prefix="$fuzzing/" "$fuzzing/corpus" "$root/tests/fuzz/corpus" \
+    "$dir/tests/fuzz/console_fuzzer" -max_total_time="$1" -dict="$root/tests/fuzz/console.dict" \
+        -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "$root/tests/fuzz/corpus" \
         >"$log" 2>&1 || status=$?
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)|invariant|ERROR|SUMMARY|^    #' "$log" || true
     return "$status"
@@ -257,30 +257,31 @@ test)
     stage "tests"
     configure_and_build "$build"
     run_ctest "$build" || ok=false
-    stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    configure_and_build "$sanitized" -DQUELLOR_SANITIZE=ON -DQUELLOR_BUILD_BENCHMARKS=OFF
-    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-    run_ctest "$sanitized" || ok=false
-    stage "the console fuzzer, 60 seconds"
-    count_check run_fuzzer 60 || ok=false
     stage
     end_pass "Dear ImGui 1.86, Debian's"
-    # Against the game host's release: everything is built (benchmarks and
-    # fuzzer too) and the plain suite runs. The sanitizers see that release
-    # through the fuzzer's seed inputs, which drive the settings page and
-    # the key list; the tests under the sanitizers and the timed fuzzing
-    # stay with the first pass, as they check our code more than the library.
+    # One build, with clang, serves the sanitizers and the fuzzer: the suite
+    # under ASan and UBSan, then the fuzzer, everything instrumented for
+    # both. It is built against the game host's Dear ImGui 1.76 where that
+    # tree is found, so that the suite runs against that release too, and
+    # against Debian's 1.86 otherwise.
     if [ -n "$tree" ]; then
-        stage "tests against Dear ImGui 1.76, the game host's ($tree)"
-        forget_other_tree "$host_release" "$tree"
-        configure_and_build "$host_release" -DQUELLOR_IMGUI_SOURCE_DIR="$tree" -DQUELLOR_BUILD_BENCHMARKS=OFF
-        run_ctest "$host_release" || ok=false
-        stage "the console fuzzer against Dear ImGui 1.76, its seed inputs once"
-        forget_other_tree "$host_release_fuzzing" "$tree"
-        build_fuzzer "$host_release_fuzzing" -DQUELLOR_IMGUI_SOURCE_DIR="$tree"
-        count_check replay_fuzzer_seeds "$host_release_fuzzing" || ok=false
-        stage
-        end_pass "Dear ImGui 1.76, the game host's"
+        release="Dear ImGui 1.76, the game host's ($tree)"
+        tree_option=(-DQUELLOR_IMGUI_SOURCE_DIR="$tree")
+    else
+        release="Dear ImGui 1.86, Debian's"
+        tree_option=()
+    fi
+    stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer, against $release"
+    forget_other_tree "$sanitized" "$tree"
+    CC=clang CXX=clang++ configure "$sanitized" -DQUELLOR_FUZZ=ON -DQUELLOR_BUILD_BENCHMARKS=OFF "${tree_option[@]}"
+    cmake --build "$sanitized"
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    run_ctest "$sanitized" || ok=false
+    stage "the console fuzzer against $release, 60 seconds"
+    count_check run_fuzzer 60 "$sanitized" || ok=false
+    stage
+    end_pass "$release, under the sanitizers"
+    if [ -n "$tree" ]; then
         stage "64-bit Windows: cross-built with MinGW-w64, the suite under Wine"
         windows_pass "$tree" || ok=false
         stage
@@ -306,7 +307,8 @@ windows)
     ;;
 fuzz)
     install_packages
-    run_fuzzer "${2:-600}"
+    build_fuzzer "$fuzzing"
+    run_fuzzer "${2:-600}" "$fuzzing"
     ;;
 bench)
     install_packages
