@@ -20,6 +20,7 @@
 // (scripts/quellor.sh bench does both).
 
 #include <benchmark/benchmark.h>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <valgrind/callgrind.h>
@@ -56,6 +57,9 @@ std::string currentCase;
 // What each open-list case showed: the names drawn whole in its popup on the
 // last measured frame.
 std::map<std::string, std::vector<std::string>> rowsShown;
+// Page cases that measured frames with toasts on the screen: the pages alone
+// are compared, so such a case did other work than its baseline.
+std::set<std::string> pagesWithToasts;
 
 // The names drawn whole inside the combo popup of context's last frame, top
 // to bottom, read back from its vertices: each glyph is a quad whose first
@@ -194,7 +198,11 @@ void ReplayStartTeamShort(benchmark::State& state)
     sandbox.host->match.AddPlayer("Blue1", 0);
     sandbox.Set("skipMissingCheckbox", "0");
     sandbox.host->game.RunGameCommand("bench", host::kReadyUpCommand);  // the last replay ends
-    sandbox.host->record.Clear();  // its toasts would show in every page frame after
+    // Its toasts leave the screen as a player sees them go, once their
+    // display time has passed; left there, they would be drawn in every page
+    // frame after, which the stock page's frames do not draw.
+    sandbox.host->loop.Advance(6.0);
+    sandbox.host->record.Clear();
 }
 
 // ---- The settings page: frames of the host's settings window.
@@ -215,6 +223,7 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool 
         gui.Frames(2);
     }
     gui.Pass().IO().MousePos = ImVec2(-100.0f, -100.0f);
+    if (!gui.Pass().ScreenToasts().empty()) pagesWithToasts.insert(currentCase);
     {
         Measured measured(state);
         for (auto _ : state) gui.Frame();
@@ -640,6 +649,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("rows: %s\n", sameRows ? "every compared pair showed the same rows" : "A BASELINE SHOWED OTHER ROWS");
+    for (const std::string& page : pagesWithToasts) {
+        sameRows = false;
+        std::printf("toasts on the screen during %s: not the page alone\n", page.c_str());
+    }
     if (instructionPass) return sameRows ? 0 : 1;
 
     const Figures instructions = instructionFolder.empty() ? Figures{} : ReadInstructionDumps(instructionFolder);
