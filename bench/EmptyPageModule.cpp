@@ -9,7 +9,7 @@
 
 namespace {
 
-class EmptyPage : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginSettingsWindow {
+class EmptyPage final : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginSettingsWindow {
 public:
     void RenderSettings() override {}
     std::string SettingsPageName() override { return "Quellor"; }

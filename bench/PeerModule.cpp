@@ -9,7 +9,7 @@
 
 namespace {
 
-class Peer : public BakkesMod::Plugin::BakkesModPlugin {
+class Peer final : public BakkesMod::Plugin::BakkesModPlugin {
 public:
     void onLoad() override
     {

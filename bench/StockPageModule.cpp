@@ -17,7 +17,7 @@
 
 namespace {
 
-class StockPage : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginSettingsWindow {
+class StockPage final : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginSettingsWindow {
 public:
     void onLoad() override
     {

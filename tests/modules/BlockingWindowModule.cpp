@@ -9,7 +9,7 @@
 
 namespace {
 
-class BlockingWindow : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginWindow {
+class BlockingWindow final : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginWindow {
 public:
     void DrawWindow() override
     {

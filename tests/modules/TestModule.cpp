@@ -28,7 +28,7 @@ public:
 RefusalOfTheModule::~RefusalOfTheModule() = default;
 #endif
 
-class TestPlugin : public BakkesMod::Plugin::BakkesModPlugin {
+class TestPlugin final : public BakkesMod::Plugin::BakkesModPlugin {
 public:
     void onLoad() override
     {
@@ -42,7 +42,7 @@ public:
 };
 
 std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> instance;
-const char kText[] = "TestModule";
+[[maybe_unused]] const char kText[] = "TestModule";  // not every variant has a record
 
 }  // namespace
 

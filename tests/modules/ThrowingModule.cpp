@@ -15,7 +15,7 @@ namespace {
 
 const std::string kReplayStart = "Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay";
 
-class ThrowingPlugin : public BakkesMod::Plugin::BakkesModPlugin,
+class ThrowingPlugin final : public BakkesMod::Plugin::BakkesModPlugin,
                        public BakkesMod::Plugin::PluginSettingsWindow,
                        public BakkesMod::Plugin::PluginWindow {
 public:
