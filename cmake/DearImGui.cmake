@@ -27,6 +27,12 @@ if(QUELLOR_IMGUI_SOURCE_DIR)
     list(FILTER _imgui_sources EXCLUDE REGEX "imgui_demo\\.cpp$")
     add_library(quellor_imgui STATIC ${_imgui_sources})
     target_include_directories(quellor_imgui SYSTEM PUBLIC "${QUELLOR_IMGUI_SOURCE_DIR}")
+    # The fuzzer follows coverage into our code, not into the library's
+    # drawing: the library keeps the sanitizers but not the fuzzer's
+    # counters, which slowed every frame several times over.
+    if(QUELLOR_FUZZ)
+        target_compile_options(quellor_imgui PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
 
     # The back ends live in backends/ (recent releases) or examples/ (1.76).
     # Looked up afresh each time rather than cached, so that pointing a build

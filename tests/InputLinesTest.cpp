@@ -104,6 +104,30 @@ TEST_F(InputLines, TheConsoleLineTakesTheLongestValueAndSaysWhenALineIsLonger)
         << Gui().Panel().ConsoleProblem();
 }
 
+// Text typed from outside reaches the field as characters: a well-formed
+// character as itself, each byte that starts none as U+FFFD, and the line
+// goes on after it (the library's own reader stops at such a byte for good).
+TEST_F(InputLines, TypedBytesThatAreNoCharacterBecomeReplacementCharacters)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* typed;  // as the script line writes it, inside quotes
+        std::string value;  // what the console line then stores
+    } cases[] = {
+        {"\\xC3\\xA9G", "\xC3\xA9G"},                                 // a two-byte character
+        {"\\xBCG", replacement + "G"},                               // a lone continuation byte
+        {"\\xC3G", replacement + "G"},                               // a character cut short
+        {"\\xC0\\xAFG", replacement + replacement + "G"},           // an overlong form
+        {"\\xED\\xA0\\x80G", replacement + replacement + replacement + "G"},  // a surrogate
+    };
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    for (const auto& c : cases) {
+        Play({"click " + std::to_string(line.x) + " " + std::to_string(line.y), "frame 3",
+              std::string("type \"skipKeybind ") + c.typed + "\"", "frame", "press Enter", "frame 2"});
+        EXPECT_EQ(Value("skipKeybind"), c.value) << c.typed;
+    }
+}
+
 TEST_F(InputLines, PanelButtonsAreGameVerbs)
 {
     Play({"panel Goal orange", "panel Teammate leaves", "panel Settings"});

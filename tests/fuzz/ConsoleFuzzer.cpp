@@ -10,6 +10,8 @@
 //
 // GUI lines:  frame | click X Y | type TEXT | press combo|setkeybind|unbind|reenable|teammate
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr std::size_t kMaxLines = 200;
-constexpr int kMaxTicks = 50;
+constexpr int kMaxTicks = 50;  // the game time one input may play, in ticks of 0.1 s
 
 // One game folder for the whole run; each input starts without stored settings.
 const testsupport::GameFolder& TheGameFolder()
@@ -65,14 +67,18 @@ bool RunGuiLine(const std::string& line, host::Host& host, std::unique_ptr<host:
 }
 
 // Lines the harness does not play: loading other files as modules would run
-// whatever code they hold, and huge tick counts only make inputs slow.
-bool Skipped(const std::vector<std::string>& words)
+// whatever code they hold, and game time past a few seconds only makes
+// inputs slow (a GUI draws 60 frames in every second of it). budgetTicks is
+// the game time an input has left, in ticks.
+bool Skipped(const std::vector<std::string>& words, int& budgetTicks)
 {
     if (words.empty()) return true;
     if (words[0] == "load") return true;
-    // Long runs of game time only slow the fuzzer down.
-    if (words[0] == "wait" && words.size() == 2 && std::atof(words[1].c_str()) > kMaxTicks * 0.1) return true;
-    return words[0] == "tick" && words.size() == 2 && std::atoi(words[1].c_str()) > kMaxTicks;
+    if (words.size() != 2 || (words[0] != "wait" && words[0] != "tick")) return false;
+    const double ticks = words[0] == "wait" ? std::atof(words[1].c_str()) * 10.0 : std::atof(words[1].c_str());
+    if (!(ticks <= budgetTicks)) return true;
+    budgetTicks -= static_cast<int>(std::ceil(std::max(ticks, 1.0)));
+    return false;
 }
 
 void CheckModuleCommands(const host::Record& record)
@@ -118,13 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const std::string input(reinterpret_cast<const char*>(data), size);
         std::size_t start = 0;
+        int budgetTicks = kMaxTicks;
         for (std::size_t lines = 0; start < input.size() && lines < kMaxLines; ++lines) {
             std::size_t end = input.find('\n', start);
             if (end == std::string::npos) end = input.size();
             const std::string line = input.substr(start, end - start);
             start = end + 1;
             const std::vector<std::string> words = host::SplitWords(line);
-            if (Skipped(words)) continue;
+            if (Skipped(words, budgetTicks)) continue;
             if (!RunGuiLine(line, host, gui)) runner.RunLine(line);
         }
         CheckModuleCommands(host.record);

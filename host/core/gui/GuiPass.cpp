@@ -130,7 +130,7 @@ void GuiPass::SetModifiers(bool ctrl, bool shift, bool alt)
 
 void GuiPass::AddText(const std::string& utf8)
 {
-    IO().AddInputCharactersUTF8(utf8.c_str());
+    AddTypedText(IO(), utf8);
 }
 
 bool GuiPass::WantsText() const

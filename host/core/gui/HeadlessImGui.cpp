@@ -43,8 +43,42 @@ void PressKeyOnce(ImGuiIO& io, ImGuiKey key, const std::function<void()>& frame)
 
 void TypeText(ImGuiIO& io, const char* text, const std::function<void()>& frame)
 {
-    io.AddInputCharactersUTF8(text);
+    AddTypedText(io, text);
     frame();
+}
+
+void AddTypedText(ImGuiIO& io, std::string_view utf8)
+{
+    constexpr unsigned int kReplacement = 0xFFFD;
+    const auto continuation = [&](std::size_t at) {
+        return at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80;
+    };
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        // The lead byte gives the length and the lowest code point that
+        // length may carry (shorter forms are not well-formed).
+        std::size_t length = 0;
+        unsigned int codePoint = 0;
+        unsigned int lowest = 0;
+        if (lead < 0x80) length = 1, codePoint = lead;
+        else if (lead >= 0xC2 && lead <= 0xDF) length = 2, codePoint = lead & 0x1F, lowest = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, codePoint = lead & 0x0F, lowest = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, codePoint = lead & 0x07, lowest = 0x10000;
+        bool whole = length > 0;
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = continuation(i + k);
+            if (whole) codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        whole = whole && codePoint >= lowest && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+        if (!whole) {
+            io.AddInputCharacter(kReplacement);
+            ++i;
+            continue;
+        }
+        if (codePoint != 0) io.AddInputCharacter(codePoint);
+        i += length;
+    }
 }
 
 }  // namespace host

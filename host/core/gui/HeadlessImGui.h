@@ -4,6 +4,7 @@
 // The GUI pass, the picture renderer and the tests share these.
 
 #include <functional>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -18,5 +19,10 @@ ImGuiContext* CreateHeadlessContext(ImVec2 displaySize);
 void ClickAt(ImGuiIO& io, ImVec2 position, const std::function<void()>& frame);  // move, press, release
 void PressKeyOnce(ImGuiIO& io, ImGuiKey key, const std::function<void()>& frame);  // down, then up
 void TypeText(ImGuiIO& io, const char* text, const std::function<void()>& frame);  // one frame
+
+// Queues text typed from outside as characters for the next frame. Every
+// byte that does not start a whole, well-formed UTF-8 character becomes one
+// U+FFFD: the library's own UTF-8 reader (1.76) never gets past such a byte.
+void AddTypedText(ImGuiIO& io, std::string_view utf8);
 
 }  // namespace host
