@@ -84,19 +84,29 @@ ImVec2 GuiPass::Pointer()
     return IO().MousePos;
 }
 
+namespace {
+
+// A button or key pressed and released before a frame has shown the press
+// still shows down for that frame: the release is held back until after it.
+void SetHeldInput(bool& held, bool& fresh, bool& releaseDue, bool down)
+{
+    if (down) {
+        held = true;
+        fresh = true;
+        releaseDue = false;
+    } else if (fresh) {
+        releaseDue = true;
+    } else {
+        held = false;
+    }
+}
+
+}  // namespace
+
 void GuiPass::SetMouseButton(int button, bool down)
 {
     if (button < 0 || button >= kButtons) return;
-    ImGuiIO& io = IO();
-    if (down) {
-        io.MouseDown[button] = true;
-        buttonFresh_[button] = true;
-        buttonReleaseDue_[button] = false;
-    } else if (buttonFresh_[button]) {
-        buttonReleaseDue_[button] = true;
-    } else {
-        io.MouseDown[button] = false;
-    }
+    SetHeldInput(IO().MouseDown[button], buttonFresh_[button], buttonReleaseDue_[button], down);
 }
 
 void GuiPass::AddWheel(float steps)
@@ -109,15 +119,7 @@ void GuiPass::SetKey(ImGuiKey key, bool down)
     ImGuiIO& io = IO();
     const int index = io.KeyMap[key];
     if (index < 0 || index >= kKeys) return;
-    if (down) {
-        io.KeysDown[index] = true;
-        keyFresh_[index] = true;
-        keyReleaseDue_[index] = false;
-    } else if (keyFresh_[index]) {
-        keyReleaseDue_[index] = true;
-    } else {
-        io.KeysDown[index] = false;
-    }
+    SetHeldInput(io.KeysDown[index], keyFresh_[index], keyReleaseDue_[index], down);
 }
 
 void GuiPass::SetModifiers(bool ctrl, bool shift, bool alt)
