@@ -40,21 +40,33 @@ Match::Match()
 void Match::ForgetPlayers()
 {
     for (const PlayerRecord& player : players_)
-        teamOfStep_[(player.address - kFirstPlayerAddress) / kPlayerAddressStep] = kNoPlayer;
+        reinterpret_cast<pluginsdk::PlayerRecordObject*>(player.address)->teamNum = 0;
     players_.clear();
     localAddress_ = 0;
+}
+
+void Match::PublishObjects()
+{
+    playerAddresses_.clear();
+    for (const PlayerRecord& player : players_) playerAddresses_.push_back(player.address);
+    const bool inGame = InGame();
+    gameStateObject_.playerRecords = inGame ? playerAddresses_.data() : nullptr;
+    gameStateObject_.playerCount = inGame ? static_cast<std::int32_t>(playerAddresses_.size()) : 0;
+    gameStateObject_.maxTeamSize = inGame ? maxTeamSize_ : 0;
+    controller_.playerRecord = localAddress_;
 }
 
 void Match::Start(int teamSize)
 {
     ForgetPlayers();
     score_[0] = score_[1] = 0;
-    gameState_ = kGameState;
+    gameState_ = AddressOf(gameStateObject_);
     over_ = false;
     maxTeamSize_ = teamSize;
     AddPlayer(localName_, 0);
     for (int i = 1; i < teamSize; ++i) AddPlayer("Blue" + std::to_string(i), 0);
     for (int i = 1; i <= teamSize; ++i) AddPlayer("Orange" + std::to_string(i), 1);
+    PublishObjects();
 }
 
 void Match::Stop()
@@ -63,6 +75,7 @@ void Match::Stop()
     gameState_ = 0;
     over_ = false;
     maxTeamSize_ = 0;
+    PublishObjects();
 }
 
 bool Match::AddPlayer(const std::string& name, std::uint8_t team)
@@ -70,10 +83,10 @@ bool Match::AddPlayer(const std::string& name, std::uint8_t team)
     const bool taken = std::any_of(players_.begin(), players_.end(),
                                    [&](const PlayerRecord& player) { return player.name == name; });
     if (taken || !InGame()) return false;
-    players_.push_back({nextAddress_, name, team});
-    teamOfStep_.push_back(team);
-    if (name == localName_) localAddress_ = nextAddress_;
-    nextAddress_ += kPlayerAddressStep;
+    const pluginsdk::ObjectAddress address = AddressOf(playerObjects_.emplace_back(pluginsdk::PlayerRecordObject{team}));
+    players_.push_back({address, name, team});
+    if (name == localName_) localAddress_ = address;
+    PublishObjects();
     return true;
 }
 
@@ -83,8 +96,9 @@ bool Match::RemovePlayer(const std::string& name)
                                     [&](const PlayerRecord& player) { return player.name == name; });
     if (found == players_.end()) return false;
     if (found->name == localName_) localAddress_ = 0;
-    teamOfStep_[(found->address - kFirstPlayerAddress) / kPlayerAddressStep] = kNoPlayer;
+    reinterpret_cast<pluginsdk::PlayerRecordObject*>(found->address)->teamNum = 0;
     players_.erase(found);
+    PublishObjects();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // maximum team size, and the game's table of names (keys among them).
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct PlayerRecord {
 class Match {
 public:
     Match();
+    // Modules hold the addresses of its objects: it stays where it is made.
+    Match(const Match&) = delete;
+    Match& operator=(const Match&) = delete;
 
     // A new game: the local player on blue with teamSize - 1 teammates and a
     // full orange team. teamSize may be 0 or less; the game then holds only
@@ -35,7 +39,11 @@ public:
 
     bool AddPlayer(const std::string& name, std::uint8_t team);
     bool RemovePlayer(const std::string& name);
-    void SetMaxTeamSize(int size) { maxTeamSize_ = size; }
+    void SetMaxTeamSize(int size)
+    {
+        maxTeamSize_ = size;
+        PublishObjects();
+    }
 
     const std::vector<PlayerRecord>& Players() const { return players_; }
     int MaxTeamSize() const { return maxTeamSize_; }
@@ -44,38 +52,11 @@ public:
     int TeamCount(std::uint8_t team) const;
     std::string LocalPlayerName() const { return localName_; }
 
-    // What the game answers a plugin. Inline and without a search, from
-    // answers kept ready: a replay-start handler asks a dozen of them.
-    static constexpr pluginsdk::ObjectAddress kGameState = 0x1000;
-    static constexpr pluginsdk::ObjectAddress kLocalController = 0x2000;
-    pluginsdk::ObjectAddress LocalPlayerController() const { return kLocalController; }
+    // The game's objects as modules' handles read them: the controller's
+    // address always, the game state's while in a game. The objects stay at
+    // these addresses for the match's whole life.
+    pluginsdk::ObjectAddress LocalPlayerController() const { return AddressOf(controller_); }
     pluginsdk::ObjectAddress CurrentGameState() const { return gameState_; }
-    pluginsdk::ObjectAddress ControllerPri(pluginsdk::ObjectAddress controller) const
-    {
-        return controller == kLocalController ? localAddress_ : 0;
-    }
-    std::uint8_t PriTeamNum(pluginsdk::ObjectAddress pri) const
-    {
-        // Player addresses are handed out in steps, never twice: the step's
-        // number finds the player's team at once.
-        const pluginsdk::ObjectAddress step = (pri - kFirstPlayerAddress) / kPlayerAddressStep;
-        if (pri < kFirstPlayerAddress || pri % kPlayerAddressStep != 0 || step >= teamOfStep_.size()) return 0;
-        const std::int16_t team = teamOfStep_[step];
-        return team == kNoPlayer ? 0 : static_cast<std::uint8_t>(team);
-    }
-    int PriCount(pluginsdk::ObjectAddress gameState) const
-    {
-        return gameState != 0 && gameState == gameState_ ? static_cast<int>(players_.size()) : 0;
-    }
-    pluginsdk::ObjectAddress PriAt(pluginsdk::ObjectAddress gameState, int index) const
-    {
-        if (index < 0 || index >= PriCount(gameState)) return 0;
-        return players_[static_cast<std::size_t>(index)].address;
-    }
-    int MaxTeamSize(pluginsdk::ObjectAddress gameState) const
-    {
-        return gameState != 0 && gameState == gameState_ ? maxTeamSize_ : 0;
-    }
 
     // The game's name table.
     std::string NameAt(int index) const;
@@ -87,20 +68,28 @@ public:
     static constexpr pluginsdk::ObjectAddress kViewportClient = 0x7000;
 
 private:
-    static constexpr pluginsdk::ObjectAddress kFirstPlayerAddress = 0x10000;
-    static constexpr pluginsdk::ObjectAddress kPlayerAddressStep = 0x100;
-    static constexpr std::int16_t kNoPlayer = -1;
-    // Forgets every player: their addresses answer nothing from now on.
+    template <typename Object>
+    static pluginsdk::ObjectAddress AddressOf(const Object& object)
+    {
+        return reinterpret_cast<pluginsdk::ObjectAddress>(&object);
+    }
+    // Forgets every player: their records answer nothing from now on.
     void ForgetPlayers();
+    // Brings the objects modules read up to date with the players, the local
+    // player and the team size; called after every change to them.
+    void PublishObjects();
 
     std::vector<PlayerRecord> players_;
     std::string localName_ = "You";
     pluginsdk::ObjectAddress localAddress_ = 0;  // the local player's record, 0 while absent
-    pluginsdk::ObjectAddress gameState_ = 0;
-    pluginsdk::ObjectAddress nextAddress_ = kFirstPlayerAddress;
-    // The team of the player given each address step, kNoPlayer once the
-    // player left: two bytes a player ever added.
-    std::vector<std::int16_t> teamOfStep_;
+    pluginsdk::ObjectAddress gameState_ = 0;     // the game state object's address while in a game
+    // One record object for every player ever added, kept for the match's
+    // life so that no address is handed out twice and a kept handle never
+    // reads freed memory: a byte a player ever added.
+    std::deque<pluginsdk::PlayerRecordObject> playerObjects_;
+    pluginsdk::PlayerControllerObject controller_{0};
+    pluginsdk::GameStateObject gameStateObject_{nullptr, 0, 0};
+    std::vector<pluginsdk::ObjectAddress> playerAddresses_;  // what gameStateObject_ lists
     int maxTeamSize_ = 0;
     bool over_ = false;
     int score_[2] = {0, 0};

@@ -16,7 +16,9 @@ namespace host {
 
 // Counts kept for tests and benchmarks; nothing in the host reads them.
 struct HostCounters {
-    long gameObjectQueries = 0;  // modules asking the game about its objects
+    // Modules asking the game for its objects (the controller, the game
+    // state); reading an object's fields asks nothing.
+    long gameObjectQueries = 0;
 };
 
 struct ModuleServices {

@@ -89,31 +89,6 @@ pluginsdk::ObjectAddress ModuleSession::CurrentGameState()
     return AskMatch([](const Match& match) { return match.CurrentGameState(); });
 }
 
-pluginsdk::ObjectAddress ModuleSession::ControllerPri(pluginsdk::ObjectAddress controller)
-{
-    return AskMatch([&](const Match& match) { return match.ControllerPri(controller); });
-}
-
-std::uint8_t ModuleSession::PriTeamNum(pluginsdk::ObjectAddress pri)
-{
-    return AskMatch([&](const Match& match) { return match.PriTeamNum(pri); });
-}
-
-int ModuleSession::GameStatePriCount(pluginsdk::ObjectAddress gameState)
-{
-    return AskMatch([&](const Match& match) { return match.PriCount(gameState); });
-}
-
-pluginsdk::ObjectAddress ModuleSession::GameStatePriAt(pluginsdk::ObjectAddress gameState, int index)
-{
-    return AskMatch([&](const Match& match) { return match.PriAt(gameState, index); });
-}
-
-int ModuleSession::GameStateMaxTeamSize(pluginsdk::ObjectAddress gameState)
-{
-    return AskMatch([&](const Match& match) { return match.MaxTeamSize(gameState); });
-}
-
 void ModuleSession::RegisterCvar(const std::string& name, const pluginsdk::CVarSettings& settings)
 {
     if (services_) services_->console.RegisterVariable(owner_, moduleName_, name, settings);

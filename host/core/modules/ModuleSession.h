@@ -36,11 +36,6 @@ public:
     std::string GetFNameByIndex(int index) override;
     pluginsdk::ObjectAddress LocalPlayerController() override;
     pluginsdk::ObjectAddress CurrentGameState() override;
-    pluginsdk::ObjectAddress ControllerPri(pluginsdk::ObjectAddress controller) override;
-    std::uint8_t PriTeamNum(pluginsdk::ObjectAddress pri) override;
-    int GameStatePriCount(pluginsdk::ObjectAddress gameState) override;
-    pluginsdk::ObjectAddress GameStatePriAt(pluginsdk::ObjectAddress gameState, int index) override;
-    int GameStateMaxTeamSize(pluginsdk::ObjectAddress gameState) override;
     GameWrapper* Wrapper() override { return &wrapper_; }
 
     // ConsoleServices

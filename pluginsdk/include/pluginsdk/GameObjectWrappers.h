@@ -5,11 +5,14 @@
 // never has to stop and test.
 //
 // A handle is good for the call that got it (a handler, a deferred call, a
-// command): it owns nothing, neither the object nor the module's game service
-// it asks, and every query is answered by the game at that moment. Kept
-// longer, it may name nothing (queries answer zero) or, since addresses come
-// back, another object: every match's game state has the same address.
-// Queries run on the host's game thread; members that ask nothing run on any.
+// command): it owns nothing, neither the object nor the module's game
+// service. A query reads the object's fields in the game's memory
+// (the object layouts in HostServices.h), so it answers what the
+// game holds at that moment. Kept longer, it may name an object the game is
+// done with (queries answer zero) or, for the game state, whose address comes
+// back with every match, another match's. Queries run on the host's game
+// thread, where the game changes its objects; members that ask nothing run on
+// any.
 
 #include <cstdint>
 
@@ -46,7 +49,7 @@ public:
 class PlayerReplicationInfoWrapper : public ActorWrapper {
 public:
     using ActorWrapper::ActorWrapper;
-    // Game thread. The player's team, 0 blue and 1 orange; 0 too when the game has no such player.
+    // Game thread. The player's team, 0 blue and 1 orange; 0 too once the player has left.
     std::uint8_t GetTeamNum() const;
 };
 
@@ -59,7 +62,7 @@ class PlayerControllerWrapper : public ActorWrapper {
 public:
     using ActorWrapper::ActorWrapper;
     // Game thread. The local player's record, a handle by value for the current call; null outside a game
-    // and for any controller but the local player's.
+    // and while the local player is not in it.
     PriWrapper GetPRI() const;
 };
 
@@ -75,7 +78,7 @@ public:
     // The players of the game state owner in game, which it does not own; GameEventWrapper::GetPRIs makes these.
     ArrayWrapper(pluginsdk::GameServices* game, pluginsdk::ObjectAddress owner) : game_(game), owner_(owner) {}
 
-    // Game thread. How many players the game has now; 0 unless owner is the current game state.
+    // Game thread. How many players the game has now; 0 once the game was left.
     int Count() const;
     // Game thread. The player at index now, a handle by value for the current call; null outside [0, Count()).
     PriWrapper Get(int index) const;
@@ -97,7 +100,7 @@ public:
 class TeamGameEventWrapper : public GameEventWrapper {
 public:
     using GameEventWrapper::GameEventWrapper;
-    // Game thread. The game's largest team size; 0 unless this is the current game state.
+    // Game thread. The game's largest team size; 0 once the game was left.
     int GetMaxTeamSize() const;
 };
 
@@ -106,29 +109,30 @@ public:
     using TeamGameEventWrapper::TeamGameEventWrapper;
 };
 
-// The questions are answered inline: a replay-start handler may ask a dozen
-// of them, and each then costs one call into the host.
-
+// The questions are answered from the objects' fields, inline and without a
+// call into the host: a replay-start handler may ask a dozen of them.
 inline std::uint8_t PlayerReplicationInfoWrapper::GetTeamNum() const
 {
-    return game() ? game()->PriTeamNum(memory_address()) : 0;
+    return IsNull() ? 0 : reinterpret_cast<const pluginsdk::PlayerRecordObject*>(memory_address())->teamNum;
 }
 
 inline PriWrapper PlayerControllerWrapper::GetPRI() const
 {
-    if (!game()) return {};
-    return {game(), game()->ControllerPri(memory_address())};
+    if (IsNull()) return {};
+    return {game(), reinterpret_cast<const pluginsdk::PlayerControllerObject*>(memory_address())->playerRecord};
 }
 
 inline int ArrayWrapper<PriWrapper>::Count() const
 {
-    return IsNull() ? 0 : game_->GameStatePriCount(owner_);
+    return IsNull() ? 0 : reinterpret_cast<const pluginsdk::GameStateObject*>(owner_)->playerCount;
 }
 
 inline PriWrapper ArrayWrapper<PriWrapper>::Get(int index) const
 {
     if (IsNull()) return {};
-    return {game_, game_->GameStatePriAt(owner_, index)};
+    const auto* gameState = reinterpret_cast<const pluginsdk::GameStateObject*>(owner_);
+    if (index < 0 || index >= gameState->playerCount) return {};
+    return {game_, gameState->playerRecords[index]};
 }
 
 inline ArrayWrapper<PriWrapper> GameEventWrapper::GetPRIs() const
@@ -139,5 +143,5 @@ inline ArrayWrapper<PriWrapper> GameEventWrapper::GetPRIs() const
 
 inline int TeamGameEventWrapper::GetMaxTeamSize() const
 {
-    return game() ? game()->GameStateMaxTeamSize(memory_address()) : 0;
+    return IsNull() ? 0 : reinterpret_cast<const pluginsdk::GameStateObject*>(memory_address())->maxTeamSize;
 }

@@ -69,8 +69,8 @@ private:
     std::shared_ptr<pluginsdk::GameServices> services_;
 };
 
-// Asked inline, as the game objects' own questions are: a replay-start
-// handler starts its walk here.
+// Asked inline: a replay-start handler starts its walk over the game's
+// objects here, with one call into the host each.
 
 inline PlayerControllerWrapper GameWrapper::GetPlayerController()
 {

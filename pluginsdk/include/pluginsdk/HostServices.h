@@ -38,6 +38,27 @@ struct ToastRequest {
     float height = 0.0f;
 };
 
+// The fields of the game's objects that handles read, laid out as the game
+// keeps them: the address of a player controller, a player record or a game
+// state is the address of one of these. The game owns them, keeps each at its
+// address for as long as it runs (addresses are never handed out twice, but
+// every match's game state has the same one) and changes them only on its
+// game thread, where handles read them. An object the game is done with stays
+// readable and answers zero: a player who left has team 0, a game that was
+// left has no players and team size 0, a controller without a player has no
+// player record.
+struct PlayerRecordObject {
+    std::uint8_t teamNum;  // 0 blue, 1 orange
+};
+struct PlayerControllerObject {
+    ObjectAddress playerRecord;  // a PlayerRecordObject; 0 while the local player has none
+};
+struct GameStateObject {
+    const ObjectAddress* playerRecords;  // playerCount addresses of PlayerRecordObjects, in join order
+    std::int32_t playerCount;
+    std::int32_t maxTeamSize;
+};
+
 // One module's view of the game. Once the module is unloaded every call does
 // nothing and every answer is zero or empty.
 class GameServices {
@@ -62,23 +83,13 @@ public:
     // Game thread. A copy of the game's name at index, the caller's; "" outside the table.
     virtual std::string GetFNameByIndex(int index) = 0;
 
-    // Game objects. Every query on address 0, or on an object the game no
-    // longer has, answers zero or empty. Answers are the game's at the moment
-    // of the call.
+    // Game objects. The game hands out the addresses of its controller and
+    // game state; what a handle then asks of an object it reads from the
+    // object's fields (the objects above), as the game's own code does.
     // Game thread. The local player's controller, in a game or not.
     virtual ObjectAddress LocalPlayerController() = 0;
     // Game thread. The current game state; 0 when no game was started or it was left.
     virtual ObjectAddress CurrentGameState() = 0;
-    // Game thread. The controller's player record; 0 outside a game and for any but the local controller.
-    virtual ObjectAddress ControllerPri(ObjectAddress controller) = 0;
-    // Game thread. The player's team: 0 blue, 1 orange.
-    virtual std::uint8_t PriTeamNum(ObjectAddress pri) = 0;
-    // Game thread. How many players the game has; 0 unless gameState is the current game state.
-    virtual int GameStatePriCount(ObjectAddress gameState) = 0;
-    // Game thread. The player at index; 0 outside [0, GameStatePriCount(gameState)).
-    virtual ObjectAddress GameStatePriAt(ObjectAddress gameState, int index) = 0;
-    // Game thread. The game's largest team size; 0 unless gameState is the current game state.
-    virtual int GameStateMaxTeamSize(ObjectAddress gameState) = 0;
 
     // The GameWrapper handed to deferred calls. Any thread; it belongs to the
     // service and lives as long as it, without owning it.
