@@ -56,7 +56,7 @@ std::string OneLine(const std::string& text)
 }
 
 // Each entry is printed as it comes and not kept for the program's life.
-void PrintEntry(const host::RecordEntry& entry)
+void PrintEntry(const host::EntryLine& entry)
 {
     std::string line = host::FormatEntry(entry);
     line += '\n';

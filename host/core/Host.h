@@ -35,7 +35,7 @@ struct HostOptions {
     GameOptions game;
     // Told of every record entry as it is made, from the host's first one
     // (the stored settings it reads while it starts) on.
-    std::function<void(const RecordEntry&)> transcript;
+    std::function<void(const EntryLine&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
     // How many of the newest record entries (and toasts) the host keeps for

@@ -36,26 +36,7 @@ const char* RecordKindName(RecordKind kind)
     return "?";
 }
 
-namespace {
-
-// Copies text into a reused string: within its storage, a length change and
-// one copy, without the general replace's bookkeeping. Record::Add runs on
-// every replay start, so this is on the game's hot path.
-void CopyInto(std::string& to, std::string_view text)
-{
-    // A slot mostly gets the same kind of entry again (the same event, the
-    // same command): a text of the same length is copied over in place,
-    // without the library's general assignment.
-    if (text.size() == to.size()) {
-        if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
-        return;
-    }
-    to.assign(text.data(), text.size());
-}
-
-}  // namespace
-
-std::string FormatEntry(const RecordEntry& entry)
+std::string FormatEntry(const EntryLine& entry)
 {
     std::string line = RecordKindName(entry.kind);
     line.resize(std::max<std::size_t>(line.size(), 9), ' ');  // the kinds in a column
@@ -120,7 +101,7 @@ void Record::Add(RecordKind kind, std::string_view module, std::string_view text
     slot->constantSubject = {};
     slot->textIsSubject = text.data() == subject.data() && text.size() == subject.size();
     if (!slot->textIsSubject) CopyInto(entry.text, text);
-    if (onEntry) onEntry(Complete(*slot));
+    if (onEntry) onEntry(EntryLine{kind, module, text});
 }
 
 void Record::AddConstant(RecordKind kind, std::string_view module, std::string_view constant)
@@ -130,7 +111,7 @@ void Record::AddConstant(RecordKind kind, std::string_view module, std::string_v
     CopyInto(slot.entry.module, module);
     slot.constantSubject = constant;
     slot.textIsSubject = true;
-    if (onEntry) onEntry(Complete(slot));
+    if (onEntry) onEntry(EntryLine{kind, module, constant});
 }
 
 void Record::AddToast(ToastRecord toast)

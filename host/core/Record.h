@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -51,12 +52,38 @@ struct RecordEntry {
                           // command, variable, menu, texture or image file; may be empty
 };
 
+// The parts of an entry its printed line is made of, as views into storage
+// that belongs to whoever passes it: valid for the call it is passed to.
+// A listener is told of each new entry this way, so that telling it copies
+// nothing.
+struct EntryLine {
+    RecordKind kind;
+    std::string_view module;
+    std::string_view text;
+};
+
+inline EntryLine LineOf(const RecordEntry& entry) { return {entry.kind, entry.module, entry.text}; }
+
 // The one printer of the transcript: the entry as one line, without its line
 // break, with every control byte and NUL of its texts escaped as the stored
 // settings file escapes them (\n, \xHH), so that no text from outside can cut
 // a line or make one that no entry made. Both the program's output and the
 // window's transcript print through it.
-std::string FormatEntry(const RecordEntry& entry);
+std::string FormatEntry(const EntryLine& entry);
+
+// Copies text into a reused string: within its storage, a length change and
+// one copy, without the general assignment's bookkeeping. Entries are made on
+// the game's hot path (every replay start), into slots whose strings are
+// reused, and mostly get the same kind of entry again (the same event, the
+// same command): a text of the same length is copied over in place.
+inline void CopyInto(std::string& to, std::string_view text)
+{
+    if (text.size() == to.size()) {
+        if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
+        return;
+    }
+    to.assign(text.data(), text.size());
+}
 
 // A toast as a module asked for it, with who asked and when.
 struct ToastRecord : pluginsdk::ToastRequest {
@@ -131,10 +158,11 @@ public:
     std::vector<std::string> Subjects(RecordKind kind) const;
     void Clear();
 
-    // Called with every new entry, as it is made, for a live transcript: a
-    // listener sees every entry whatever the limit. The entry is valid for
-    // the call only.
-    std::function<void(const RecordEntry&)> onEntry;
+    // Called on the game thread with every new entry, as it is made, for a
+    // live transcript: a listener sees every entry whatever the limit. The
+    // line's views are valid for the call only; a listener that keeps an
+    // entry copies it. It must not add entries itself.
+    std::function<void(const EntryLine&)> onEntry;
     // Keeps the newest maxEntries entries (0: every entry, for tests) and as
     // many toasts; older ones are dropped.
     void SetLimit(std::size_t maxEntries);

@@ -1,6 +1,7 @@
 #include "EventHooks.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "pluginsdk/GameObjectWrappers.h"
@@ -10,20 +11,20 @@ namespace host {
 void EventHooks::Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
                       pluginsdk::CallerEventHandler handler)
 {
-    entries_.push_back({owner, services, functionName, std::move(handler), nullptr, true});
+    entries_.push_back(std::make_unique<Entry>(Entry{owner, services, functionName, std::move(handler), nullptr, true}));
 }
 
 void EventHooks::Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler)
 {
-    entries_.push_back({owner, nullptr, functionName, nullptr, std::move(handler), true});
+    entries_.push_back(std::make_unique<Entry>(Entry{owner, nullptr, functionName, nullptr, std::move(handler), true}));
 }
 
 int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
 {
     int removed = 0;
-    for (Entry& entry : entries_) {
-        if (entry.alive && entry.owner == owner && entry.functionName == functionName) {
-            entry.alive = false;
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+        if (entry->alive && entry->owner == owner && entry->functionName == functionName) {
+            entry->alive = false;
             ++removed;
         }
     }
@@ -34,9 +35,9 @@ int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
 
 void EventHooks::RemoveOwner(OwnerId owner)
 {
-    for (Entry& entry : entries_) {
-        if (entry.owner == owner && entry.alive) {
-            entry.alive = false;
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+        if (entry->owner == owner && entry->alive) {
+            entry->alive = false;
             unhookedSinceCompaction_ = true;
         }
     }
@@ -56,10 +57,10 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
     // size seen at the start; nothing is erased until the dispatch is over.
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!entries_[i].alive || entries_[i].functionName != functionName) continue;
         // Called in place: the handler stays alive even if it unhooks itself,
         // since erasing waits for the dispatch to end.
-        Entry& entry = entries_[i];
+        Entry& entry = *entries_[i];
+        if (!entry.alive || entry.functionName != functionName) continue;
         if (entry.nameHandler) {
             faults_.Guard(entry.owner, "the handler of", functionName, [&] { entry.nameHandler(functionName); });
             continue;
@@ -71,22 +72,22 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
 
 int EventHooks::Count(const std::string& functionName) const
 {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return entry.alive && entry.functionName == functionName;
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const std::unique_ptr<Entry>& entry) {
+        return entry->alive && entry->functionName == functionName;
     }));
 }
 
 int EventHooks::CountOwnedBy(OwnerId owner) const
 {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [&](const Entry& entry) { return entry.alive && entry.owner == owner; }));
+                                          [&](const std::unique_ptr<Entry>& entry) { return entry->alive && entry->owner == owner; }));
 }
 
 void EventHooks::CompactIfIdle()
 {
     if (dispatchDepth_ > 0 || !unhookedSinceCompaction_) return;
     unhookedSinceCompaction_ = false;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& entry) { return !entry.alive; }),
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& entry) { return !entry->alive; }),
                    entries_.end());
 }
 

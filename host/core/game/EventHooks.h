@@ -6,8 +6,9 @@
 // throws is reported and the dispatch goes on with the next one.
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ModuleFaults.h"
 #include "Ownership.h"
@@ -64,8 +65,9 @@ private:
     void CompactIfIdle();
 
     ModuleFaults& faults_;
-    // A deque keeps entries in place when handlers hook during a dispatch.
-    std::deque<Entry> entries_;
+    // Each entry on its own, so that it stays in place, handler and all,
+    // when a handler hooks during a dispatch and the list grows.
+    std::vector<std::unique_ptr<Entry>> entries_;
     int dispatchDepth_ = 0;
     bool unhookedSinceCompaction_ = false;
 };

@@ -34,7 +34,7 @@ GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make
     host_.loop.AttachFrames(this);
     host_.game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
     earlierListener_ = host_.record.onEntry;
-    host_.record.onEntry = [this](const RecordEntry& entry) {
+    host_.record.onEntry = [this](const EntryLine& entry) {
         if (earlierListener_) earlierListener_(entry);
         Transcribe(entry);
     };
@@ -231,16 +231,16 @@ void GuiPass::ShowToast(const ToastRecord& toast)
     toasts_.push_back(toast);
 }
 
-void GuiPass::Transcribe(const RecordEntry& entry)
+void GuiPass::Transcribe(const EntryLine& entry)
 {
     RecordEntry& slot = transcriptEntries_.size() < kPanelTranscriptLines
                             ? transcriptEntries_.emplace_back()
                             : transcriptEntries_[nextTranscriptEntry_];
-    // Assigned part by part, so that the slot's strings keep their storage.
+    // Copied part by part, so that the slot's strings keep their storage.
     slot.kind = entry.kind;
-    slot.module = entry.module;
-    slot.text = entry.text;
-    nextTranscriptEntry_ = (nextTranscriptEntry_ + 1) % kPanelTranscriptLines;
+    CopyInto(slot.module, entry.module);
+    CopyInto(slot.text, entry.text);
+    if (++nextTranscriptEntry_ == kPanelTranscriptLines) nextTranscriptEntry_ = 0;
     if (unformattedEntries_ < kPanelTranscriptLines) ++unformattedEntries_;
 }
 
@@ -250,7 +250,7 @@ const std::deque<std::string>& GuiPass::PanelTranscript() const
     for (std::size_t i = 0; i < unformattedEntries_; ++i) {
         const std::size_t index =
             (nextTranscriptEntry_ + kPanelTranscriptLines - unformattedEntries_ + i) % kPanelTranscriptLines;
-        transcript_.push_back(FormatEntry(transcriptEntries_[index]));
+        transcript_.push_back(FormatEntry(LineOf(transcriptEntries_[index])));
         if (transcript_.size() > kPanelTranscriptLines) transcript_.pop_front();
     }
     unformattedEntries_ = 0;

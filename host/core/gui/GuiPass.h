@@ -102,7 +102,7 @@ private:
     void DrawModuleWindows();
     void DrawToasts();
     void ShowToast(const ToastRecord& toast);
-    void Transcribe(const RecordEntry& entry);
+    void Transcribe(const EntryLine& entry);
     // Releases held back until a frame has seen the press.
     void ReleaseWhatWasSeen();
     // Calls into a module's drawing; a throw is reported and whatever the
@@ -122,7 +122,7 @@ private:
     mutable std::size_t unformattedEntries_ = 0;
     mutable std::deque<std::string> transcript_;
     // What this pass took over from a pass before it, handed back when it goes.
-    std::function<void(const RecordEntry&)> earlierListener_;
+    std::function<void(const EntryLine&)> earlierListener_;
     FrameSource* earlierFrames_ = nullptr;
     std::function<void(const ToastRecord&)> earlierScreen_;
     std::unique_ptr<SandboxPanel> panel_;
