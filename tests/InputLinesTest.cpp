@@ -176,6 +176,23 @@ TEST_F(InputLines, TheScreenKeepsABoundedShareAndLetsToastsGo)
     EXPECT_FALSE(ImGui::FindWindowByName("##toast0")->Active);
 }
 
+// The panel shows what the program prints, line for line, whatever each
+// entry's texts are: constant ones kept by view, and copied ones of every
+// length into slots that held longer or shorter ones before.
+TEST_F(InputLines, ThePanelShowsTheLinesTheProgramPrints)
+{
+    for (int i = 0; i < 150; ++i) {
+        Play({"goal blue", std::string(1 + i % 23, static_cast<char>('a' + i % 26)), "togglequellor"});
+    }
+    std::vector<std::string> printed;
+    for (const host::RecordEntry& entry : host->record.Entries())
+        printed.push_back(host::FormatEntry({entry.kind, entry.module, entry.text}));
+    ASSERT_GT(printed.size(), host::kPanelTranscriptLines);
+    const std::deque<std::string>& panel = Gui().PanelTranscript();
+    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.end()),
+              std::vector<std::string>(printed.end() - host::kPanelTranscriptLines, printed.end()));
+}
+
 // The settings window is at least as wide as the widest line of the page,
 // here at a larger font where the first width is too small.
 TEST_F(InputLines, TheSettingsWindowFitsTheWidestLine)

@@ -77,20 +77,6 @@ void Record::SetLimit(std::size_t maxEntries)
         toasts_.erase(toasts_.begin(), toasts_.end() - static_cast<std::ptrdiff_t>(maxEntries_));
 }
 
-Record::Slot& Record::NextSlot()
-{
-    if (maxEntries_ == 0 || count_ < maxEntries_) {
-        // Room still: a new slot at the end (the ring starts at 0 until full).
-        ring_.emplace_back();
-        ++count_;
-        return ring_.back();
-    }
-    // Full: the oldest slot is reused, its strings' storage with it.
-    Slot& slot = ring_[first_];
-    if (++first_ == ring_.size()) first_ = 0;
-    return slot;
-}
-
 void Record::Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject)
 {
     Slot* slot = &NextSlot();
@@ -102,16 +88,6 @@ void Record::Add(RecordKind kind, std::string_view module, std::string_view text
     slot->textIsSubject = text.data() == subject.data() && text.size() == subject.size();
     if (!slot->textIsSubject) CopyInto(entry.text, text);
     if (onEntry) onEntry(EntryLine{kind, module, text});
-}
-
-void Record::AddConstant(RecordKind kind, std::string_view module, std::string_view constant)
-{
-    Slot& slot = NextSlot();
-    slot.entry.kind = kind;
-    CopyInto(slot.entry.module, module);
-    slot.constantSubject = constant;
-    slot.textIsSubject = true;
-    if (onEntry) onEntry(EntryLine{kind, module, constant});
 }
 
 void Record::AddToast(ToastRecord toast)

@@ -60,9 +60,11 @@ struct EntryLine {
     RecordKind kind;
     std::string_view module;
     std::string_view text;
+    // The text is a constant of the program's own that lives for the whole
+    // run (an event's name, the skip command): a listener may keep the view
+    // rather than a copy.
+    bool textIsConstant = false;
 };
-
-inline EntryLine LineOf(const RecordEntry& entry) { return {entry.kind, entry.module, entry.text}; }
 
 // The one printer of the transcript: the entry as one line, without its line
 // break, with every control byte and NUL of its texts escaped as the stored
@@ -78,11 +80,30 @@ std::string FormatEntry(const EntryLine& entry);
 // same command): a text of the same length is copied over in place.
 inline void CopyInto(std::string& to, std::string_view text)
 {
-    if (text.size() == to.size()) {
-        if (!text.empty()) std::memcpy(to.data(), text.data(), text.size());
+    const std::size_t size = text.size();
+    if (size != to.size()) {
+        to.assign(text.data(), size);
         return;
     }
-    to.assign(text.data(), text.size());
+    // Short texts (module names, commands) by two overlapping words, in
+    // place of a call into the C library.
+    char* const into = to.data();
+    const char* const from = text.data();
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(into, &head, 8);
+        std::memcpy(into + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(into, &head, 4);
+        std::memcpy(into + size - 4, &tail, 4);
+    } else if (size != 0) {
+        std::memcpy(into, from, size);
+    }
 }
 
 // A toast as a module asked for it, with who asked and when.
@@ -143,9 +164,9 @@ public:
     // for long records without allocating.
     void Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject = {});
     // Records an entry whose text and subject are both constant, a text of
-    // the program's own that outlives the record (an event's name): it is
-    // kept by reference and copied only when the entry is read or printed,
-    // since the game's replay start records one each time.
+    // the program's own that outlives the record (an event's name, the skip
+    // command): it is kept by reference and copied only when the entry is
+    // read, since every replay start records two such entries.
     void AddConstant(RecordKind kind, std::string_view module, std::string_view constant);
     void AddToast(ToastRecord toast);
 
@@ -186,7 +207,18 @@ private:
         std::string_view constantSubject;
     };
     // The slot the next entry goes in, its previous entry's storage reused.
-    Slot& NextSlot();
+    Slot& NextSlot()
+    {
+        if (maxEntries_ == 0 || count_ < maxEntries_) {
+            // Room still: a new slot at the end (the ring starts at 0 until full).
+            ++count_;
+            return ring_.emplace_back();
+        }
+        // Full: the oldest slot is reused, its strings' storage with it.
+        Slot& slot = ring_[first_];
+        if (++first_ == ring_.size()) first_ = 0;
+        return slot;
+    }
     static const RecordEntry& Complete(Slot& slot);
 
     std::size_t maxEntries_ = 0;
@@ -197,5 +229,16 @@ private:
     std::size_t count_ = 0;
     std::vector<ToastRecord> toasts_;
 };
+
+// Inline: every replay start records two such entries.
+inline void Record::AddConstant(RecordKind kind, std::string_view module, std::string_view constant)
+{
+    Slot& slot = NextSlot();
+    slot.entry.kind = kind;
+    CopyInto(slot.entry.module, module);
+    slot.constantSubject = constant;
+    slot.textIsSubject = true;
+    if (onEntry) onEntry(EntryLine{kind, module, constant, true});
+}
 
 }  // namespace host

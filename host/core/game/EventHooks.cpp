@@ -4,19 +4,35 @@
 #include <memory>
 #include <utility>
 
+#include "GameNames.h"
 #include "pluginsdk/GameObjectWrappers.h"
 
 namespace host {
 
+namespace {
+
+// The game's string for a function it runs, null for any other name.
+const std::string* GameNameOf(const std::string& functionName)
+{
+    for (const std::string* name : {&kReplayStartEvent, &kMatchEndedEvent, &kKeyPressEvent}) {
+        if (*name == functionName) return name;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void EventHooks::Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
                       pluginsdk::CallerEventHandler handler)
 {
-    entries_.push_back(std::make_unique<Entry>(Entry{owner, services, functionName, std::move(handler), nullptr, true}));
+    entries_.push_back(std::make_unique<Entry>(
+        Entry{owner, services, functionName, GameNameOf(functionName), std::move(handler), nullptr, true}));
 }
 
 void EventHooks::Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler)
 {
-    entries_.push_back(std::make_unique<Entry>(Entry{owner, nullptr, functionName, nullptr, std::move(handler), true}));
+    entries_.push_back(std::make_unique<Entry>(
+        Entry{owner, nullptr, functionName, GameNameOf(functionName), nullptr, std::move(handler), true}));
 }
 
 int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
@@ -60,7 +76,7 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
         // Called in place: the handler stays alive even if it unhooks itself,
         // since erasing waits for the dispatch to end.
         Entry& entry = *entries_[i];
-        if (!entry.alive || entry.functionName != functionName) continue;
+        if (!entry.alive || (entry.gameName != &functionName && entry.functionName != functionName)) continue;
         if (entry.nameHandler) {
             faults_.Guard(entry.owner, "the handler of", functionName, [&] { entry.nameHandler(functionName); });
             continue;
@@ -83,9 +99,8 @@ int EventHooks::CountOwnedBy(OwnerId owner) const
                                           [&](const std::unique_ptr<Entry>& entry) { return entry->alive && entry->owner == owner; }));
 }
 
-void EventHooks::CompactIfIdle()
+void EventHooks::Compact()
 {
-    if (dispatchDepth_ > 0 || !unhookedSinceCompaction_) return;
     unhookedSinceCompaction_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& entry) { return !entry->alive; }),
                    entries_.end());

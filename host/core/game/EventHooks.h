@@ -43,6 +43,11 @@ private:
         OwnerId owner;
         pluginsdk::GameServices* services;
         std::string functionName;
+        // The game's own name for the function when it is one of those the
+        // game runs (GameNames.h): the game runs a function by that very
+        // string, so a dispatch finds its handlers by address, without
+        // comparing the long names.
+        const std::string* gameName;
         pluginsdk::CallerEventHandler handler;  // empty when nameHandler is the one
         pluginsdk::EventHandler nameHandler;
         bool alive;
@@ -61,8 +66,12 @@ private:
     };
     // Drops the unhooked entries once no dispatch runs; a walk over the
     // entries only after something was unhooked, so that a dispatch with
-    // nothing removed (every replay start) costs nothing more.
-    void CompactIfIdle();
+    // nothing removed (every replay start) costs two tests more.
+    void CompactIfIdle()
+    {
+        if (dispatchDepth_ == 0 && unhookedSinceCompaction_) Compact();
+    }
+    void Compact();
 
     ModuleFaults& faults_;
     // Each entry on its own, so that it stays in place, handler and all,

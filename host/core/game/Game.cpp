@@ -148,10 +148,14 @@ bool Game::PressKey(const std::string& keyName, std::string* error)
 
 void Game::RunGameCommand(const std::string& module, const std::string& command)
 {
-    record_.Add(RecordKind::GameCommand, module, command, command);
     // Against a view of the constant, whose length is known when compiling:
-    // a mismatch costs a length test.
-    if (command != std::string_view(kReadyUpCommand)) return;
+    // a mismatch costs a length test. The skip command, sent on every replay
+    // start, is recorded as the host's own constant, without a copy.
+    if (command != std::string_view(kReadyUpCommand)) {
+        record_.Add(RecordKind::GameCommand, module, command, command);
+        return;
+    }
+    record_.AddConstant(RecordKind::GameCommand, module, kReadyUpCommand);
     if (!ReplayPlaying()) {
         record_.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");
         return;

@@ -34,10 +34,14 @@ GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make
     host_.loop.AttachFrames(this);
     host_.game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
     earlierListener_ = host_.record.onEntry;
-    host_.record.onEntry = [this](const EntryLine& entry) {
-        if (earlierListener_) earlierListener_(entry);
-        Transcribe(entry);
-    };
+    if (earlierListener_) {
+        host_.record.onEntry = [this](const EntryLine& entry) {
+            earlierListener_(entry);
+            Transcribe(entry);
+        };
+    } else {
+        host_.record.onEntry = [this](const EntryLine& entry) { Transcribe(entry); };
+    }
 }
 
 // Leaves no context current: every user of the pass makes its context
@@ -233,13 +237,16 @@ void GuiPass::ShowToast(const ToastRecord& toast)
 
 void GuiPass::Transcribe(const EntryLine& entry)
 {
-    RecordEntry& slot = transcriptEntries_.size() < kPanelTranscriptLines
-                            ? transcriptEntries_.emplace_back()
-                            : transcriptEntries_[nextTranscriptEntry_];
+    TranscriptEntry& slot = transcriptEntries_[nextTranscriptEntry_];
     // Copied part by part, so that the slot's strings keep their storage.
     slot.kind = entry.kind;
     CopyInto(slot.module, entry.module);
-    CopyInto(slot.text, entry.text);
+    if (entry.textIsConstant) {
+        slot.constantText = entry.text;
+    } else {
+        slot.constantText = {};
+        CopyInto(slot.text, entry.text);
+    }
     if (++nextTranscriptEntry_ == kPanelTranscriptLines) nextTranscriptEntry_ = 0;
     if (unformattedEntries_ < kPanelTranscriptLines) ++unformattedEntries_;
 }
@@ -250,7 +257,7 @@ const std::deque<std::string>& GuiPass::PanelTranscript() const
     for (std::size_t i = 0; i < unformattedEntries_; ++i) {
         const std::size_t index =
             (nextTranscriptEntry_ + kPanelTranscriptLines - unformattedEntries_ + i) % kPanelTranscriptLines;
-        transcript_.push_back(FormatEntry(LineOf(transcriptEntries_[index])));
+        transcript_.push_back(FormatEntry(transcriptEntries_[index].Line()));
         if (transcript_.size() > kPanelTranscriptLines) transcript_.pop_front();
     }
     unformattedEntries_ = 0;

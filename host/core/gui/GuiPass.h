@@ -116,8 +116,16 @@ private:
     float settingsContentWidth_ = 0.0f;
     std::deque<ToastRecord> toasts_;
     // The panel's last entries as they came, in a ring whose slots' storage
-    // is reused, and how many of the newest are not formatted yet.
-    std::vector<RecordEntry> transcriptEntries_;
+    // is reused, and how many of the newest are not formatted yet. A
+    // constant text is kept by view.
+    struct TranscriptEntry {
+        RecordKind kind = RecordKind::Module;
+        std::string module;
+        std::string text;
+        std::string_view constantText;
+        EntryLine Line() const { return {kind, module, constantText.data() ? constantText : text}; }
+    };
+    std::vector<TranscriptEntry> transcriptEntries_ = std::vector<TranscriptEntry>(kPanelTranscriptLines);
     std::size_t nextTranscriptEntry_ = 0;
     mutable std::size_t unformattedEntries_ = 0;
     mutable std::deque<std::string> transcript_;
