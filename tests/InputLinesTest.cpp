@@ -181,13 +181,21 @@ TEST_F(InputLines, TheScreenKeepsABoundedShareAndLetsToastsGo)
 // length into slots that held longer or shorter ones before.
 TEST_F(InputLines, ThePanelShowsTheLinesTheProgramPrints)
 {
-    for (int i = 0; i < 150; ++i) {
-        Play({"goal blue", std::string(1 + i % 23, static_cast<char>('a' + i % 26)), "togglequellor"});
+    // Each line a command the console does not know, echoed and refused: a
+    // slot of the panel's ring gets, a hundred lines on, a text of the same
+    // length with other letters.
+    Play({"goal blue"});
+    for (int i = 0; i < 300; ++i) {
+        std::string word;
+        for (int letter = 0; letter < 1 + i % 100 % 20; ++letter) word += static_cast<char>('a' + (i + letter) % 26);
+        Play({word});
     }
+    Play({"goal blue"});
     std::vector<std::string> printed;
     for (const host::RecordEntry& entry : host->record.Entries())
         printed.push_back(host::FormatEntry({entry.kind, entry.module, entry.text}));
     ASSERT_GT(printed.size(), host::kPanelTranscriptLines);
+
     const std::deque<std::string>& panel = Gui().PanelTranscript();
     EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.end()),
               std::vector<std::string>(printed.end() - host::kPanelTranscriptLines, printed.end()));
