@@ -41,12 +41,6 @@ float CVarWrapper::getFloatValue() const
     return value ? static_cast<float>(value->number) : 0.0f;
 }
 
-bool CVarWrapper::getBoolValue() const
-{
-    const pluginsdk::CVarValue* value = Value();
-    return value && value->number != 0.0;
-}
-
 void CVarWrapper::setValue(std::string value)
 {
     if (console_) console_->SetCvarValue(name_, value);

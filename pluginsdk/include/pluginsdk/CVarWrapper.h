@@ -51,3 +51,10 @@ private:
     std::string name_;
     mutable std::shared_ptr<const pluginsdk::CVarValue> value_;
 };
+
+// Inline: a replay-start handler reads an option on every replay.
+inline bool CVarWrapper::getBoolValue() const
+{
+    const pluginsdk::CVarValue* value = value_ ? value_.get() : Value();
+    return value && value->number != 0.0;
+}
