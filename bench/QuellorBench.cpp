@@ -392,8 +392,24 @@ void SettingsSave(benchmark::State& state)
         return made;
     }();
     host::Host& host = *sandbox->host;
-    Measured measured(state);
-    for (auto _ : state) host.settings.Save(host.console);
+    {
+        Measured measured(state);
+        for (auto _ : state) host.settings.Save(host.console);
+    }
+    // Once, unmeasured: what the saves wrote is the whole of the settings,
+    // byte for byte what a store that builds its text anew writes.
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    const std::filesystem::path fresh = host.settings.File().parent_path() / "config-from-scratch.cfg";
+    host::SettingsStore scratch(fresh, host.record);
+    scratch.Save(host.console);
+    const std::string expected = testsupport::ReadFile(fresh);
+    std::filesystem::remove(fresh);
+    if (expected.size() < 20000 * 30 || testsupport::ReadFile(host.settings.File()) != expected) {
+        std::fprintf(stderr, "SettingsSave: the saved file is not the whole of the settings\n");
+        state.SkipWithError("the saved file is not the whole of the settings");
+    }
 }
 
 // How many iterations each case runs under callgrind, where everything is

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -23,19 +24,19 @@ bool IsPrintableText(const std::string& text)
     return true;
 }
 
-// The line Save writes for one entry: prefix ("" or "bind "), the name, the
-// quoted value and the line break.
-void MakeLine(std::string& line, const char* prefix, const std::string& name, const std::string& value)
+// The line Save writes for one entry, appended to out: prefix ("" or
+// "bind "), the name, the quoted value and the line break.
+void AppendLine(std::string& out, const char* prefix, const std::string& name, const std::string& value)
 {
-    line.clear();
-    line += prefix;
-    line += name;
-    line += ' ';
-    AppendQuoted(line, value);
-    line += '\n';
+    out += prefix;
+    out += name;
+    out += ' ';
+    AppendQuoted(out, value);
+    out += '\n';
 }
 
 constexpr const char* kBindPrefix = "bind ";
+constexpr const char* kHeader = "// Stored by the sandbox host: variable values and key binds.\n";
 
 }  // namespace
 
@@ -67,6 +68,7 @@ void SettingsStore::Load()
     std::stringstream contents;
     contents << in.rdbuf();
     loadedText_ = contents.str();
+    textMark_ = {};  // the stored entries are the file's now
     const std::string& text = loadedText_;
 
     int lineNumber = 0;
@@ -159,55 +161,11 @@ bool SettingsStore::ParseLine(const std::string& line, std::string& error)
             error = "not a bind";
             return false;
         }
-        StoreBind(name, value);
+        binds_[name] = value;
     } else {
-        StoreValue(name, value);
+        values_[name] = value;
     }
     return true;
-}
-
-void SettingsStore::StoreValue(const std::string& name, const std::string& value)
-{
-    values_[name] = value;
-    MakeLine(valueLines_[name], "", name, value);
-}
-
-void SettingsStore::StoreBind(const std::string& key, const std::string& command)
-{
-    binds_[key] = command;
-    MakeLine(bindLines_[key], kBindPrefix, key, command);
-}
-
-void SettingsStore::UpdateBinds(const std::map<std::string, std::string>& current)
-{
-    // One walk over both sorted maps; binds_ and bindLines_ have the same
-    // keys, so their iterators move together.
-    auto stored = binds_.begin();
-    auto line = bindLines_.begin();
-    auto wanted = current.begin();
-    while (stored != binds_.end() || wanted != current.end()) {
-        // The keys' order, compared once: below 0, a stored bind the console
-        // no longer has; above 0, a bind the store lacks.
-        const int order = stored == binds_.end()    ? 1
-                          : wanted == current.end() ? -1
-                                                    : stored->first.compare(wanted->first);
-        if (order < 0) {
-            stored = binds_.erase(stored);
-            line = bindLines_.erase(line);
-            continue;
-        }
-        if (order > 0) {
-            stored = binds_.emplace_hint(stored, wanted->first, wanted->second);
-            line = bindLines_.emplace_hint(line, wanted->first, std::string());
-            MakeLine(line->second, kBindPrefix, wanted->first, wanted->second);
-        } else if (stored->second != wanted->second) {
-            stored->second = wanted->second;
-            MakeLine(line->second, kBindPrefix, wanted->first, wanted->second);
-        }
-        ++stored;
-        ++line;
-        ++wanted;
-    }
 }
 
 void SettingsStore::RestoreBinds(Console& console)
@@ -239,41 +197,97 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
 void SettingsStore::Save(const Console& console)
 {
     if (restoring_ || !savingEnabled_) return;
-    // Kept entries are updated in place, only a changed entry's line is
-    // escaped again, and the text is built from the kept lines in a buffer
-    // kept from save to save, so that a save allocates next to nothing and
-    // copies rather than escapes, however many values and binds there are.
-    const std::vector<Console::Variable>& variables = console.Variables();
-    if (storedValueOf_.size() > variables.size()) storedValueOf_.clear();  // another console
-    for (std::size_t i = 0; i < variables.size(); ++i) {
-        if (i == storedValueOf_.size()) storedValueOf_.emplace_back();
-        const Console::Variable& variable = variables[i];
-        if (!variable.settings.saveToConfig) continue;
-        // The stored entry of each variable is looked up once: the console
-        // only ever appends variables, and map entries stay in place.
-        StoredSlot& stored = storedValueOf_[i];
-        if (!stored.value) {
-            stored.value = &values_[variable.name];
-            stored.line = &valueLines_[variable.name];
-            *stored.value = variable.value->text;
-            MakeLine(*stored.line, "", variable.name, *stored.value);
-        } else if (*stored.value != variable.value->text) {
-            *stored.value = variable.value->text;
-            MakeLine(*stored.line, "", variable.name, *stored.value);
-        }
-    }
-    UpdateBinds(console.Binds());
-
-    std::string& out = saveText_;
-    out.clear();
-    out += "// Stored by the sandbox host: variable values and key binds.\n";
-    for (const auto& entry : valueLines_) out += entry.second;
-    for (const auto& entry : bindLines_) out += entry.second;
+    // An action changes a few entries, of thousands maybe: only their lines
+    // are made again, in place in the kept text, and what did not change is
+    // not even looked at, so that a save costs little more than the writing
+    // of the file.
+    const bool followed = console.VisitChangesSince(textMark_, [&](const Console::SettingsChange& change) {
+        if (change.variable == Console::kBind) UpdateBind(console, change.key);
+        else UpdateValue(console.Variables()[change.variable]);
+    });
+    if (!followed) Rebuild(console);
+    textMark_ = console.Mark();
 
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);
     std::string error;
-    if (!fileSystem_->ReplaceFile(file_, out, error)) Report(error);
+    if (!fileSystem_->ReplaceFile(file_, text_, error)) Report(error);
+}
+
+void SettingsStore::Rebuild(const Console& console)
+{
+    for (const Console::Variable& variable : console.Variables()) {
+        if (variable.settings.saveToConfig) values_[variable.name] = variable.value->text;
+    }
+    binds_ = console.Binds();
+    text_ = kHeader;
+    for (const auto& [name, value] : values_) AppendLine(text_, "", name, value);
+    bindsBegin_ = text_.size();
+    for (const auto& [key, command] : binds_) AppendLine(text_, kBindPrefix, key, command);
+}
+
+void SettingsStore::UpdateValue(const Console::Variable& variable)
+{
+    if (!variable.settings.saveToConfig) return;
+    const std::string& value = variable.value->text;
+    const auto [entry, added] = values_.try_emplace(variable.name, value);
+    if (!added) {
+        if (entry->second == value) return;
+        entry->second = value;
+    }
+    line_.clear();
+    AppendLine(line_, "", variable.name, value);
+    const std::ptrdiff_t grown = PutLine(std::strlen(kHeader), bindsBegin_, "", variable.name, line_);
+    bindsBegin_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(bindsBegin_) + grown);
+}
+
+void SettingsStore::UpdateBind(const Console& console, const std::string& key)
+{
+    const auto bound = console.Binds().find(key);
+    line_.clear();
+    if (bound == console.Binds().end()) {
+        if (binds_.erase(key) == 0) return;
+    } else {
+        const auto [entry, added] = binds_.try_emplace(key, bound->second);
+        if (!added) {
+            if (entry->second == bound->second) return;
+            entry->second = bound->second;
+        }
+        AppendLine(line_, kBindPrefix, key, bound->second);
+    }
+    PutLine(bindsBegin_, text_.size(), kBindPrefix, key, line_);
+}
+
+SettingsStore::LineSpan SettingsStore::FindLine(std::size_t begin, std::size_t end, const char* prefix,
+                                                const std::string& name) const
+{
+    // A binary search on the text itself: [low, high) always holds whole
+    // lines, and the line the middle byte falls in decides which half goes.
+    // The byte before begin is a line break (the header's at least), so the
+    // step back to a line's start never leaves the section.
+    const std::size_t prefixLength = std::strlen(prefix);
+    std::size_t low = begin;
+    std::size_t high = end;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t start = text_.rfind('\n', middle - 1) + 1;
+        const std::size_t nameBegin = start + prefixLength;
+        const std::size_t nameEnd = text_.find(' ', nameBegin);
+        const std::size_t lineEnd = text_.find('\n', nameEnd) + 1;
+        const int order = text_.compare(nameBegin, nameEnd - nameBegin, name);
+        if (order == 0) return {start, lineEnd - start};
+        if (order < 0) low = lineEnd;
+        else high = start;
+    }
+    return {low, 0};
+}
+
+std::ptrdiff_t SettingsStore::PutLine(std::size_t begin, std::size_t end, const char* prefix, const std::string& name,
+                                      const std::string& line)
+{
+    const LineSpan old = FindLine(begin, end, prefix, name);
+    text_.replace(old.begin, old.length, line);
+    return static_cast<std::ptrdiff_t>(line.size()) - static_cast<std::ptrdiff_t>(old.length);
 }
 
 }  // namespace host

@@ -45,19 +45,31 @@ public:
 
     bool SavingEnabled() const { return savingEnabled_; }
     const std::filesystem::path& File() const { return file_; }
-    const std::map<std::string, std::string>& StoredValues() const { return values_; }
-    const std::map<std::string, std::string>& StoredBinds() const { return binds_; }
     // Where the last damaged file was set aside, if any.
     const std::filesystem::path& SetAside() const { return setAside_; }
 
 private:
     bool ParseLine(const std::string& line, std::string& error);
-    // Stores a value or a bind together with its line as Save writes it.
-    void StoreValue(const std::string& name, const std::string& value);
-    void StoreBind(const std::string& key, const std::string& command);
-    // Makes the stored binds (and their lines) the console's, rewriting only
-    // the lines of binds that changed.
-    void UpdateBinds(const std::map<std::string, std::string>& current);
+    // Makes the stored entries the console's and builds the text anew from
+    // them, escaping every line.
+    void Rebuild(const Console& console);
+    // Make one entry the console's, in the entries and in the text.
+    void UpdateValue(const Console::Variable& variable);
+    void UpdateBind(const Console& console, const std::string& key);
+    // Where the line of name is among the sorted lines text_[begin, end),
+    // each of them prefix, the name and a blank: its start and length, or
+    // the place where it belongs and 0. Every name stored is a bare name
+    // (the console and Load take no other), so the first blank after the
+    // prefix ends it.
+    struct LineSpan {
+        std::size_t begin;
+        std::size_t length;
+    };
+    LineSpan FindLine(std::size_t begin, std::size_t end, const char* prefix, const std::string& name) const;
+    // Puts line (empty: none) in place of name's line in that section;
+    // returns how much longer the section became.
+    std::ptrdiff_t PutLine(std::size_t begin, std::size_t end, const char* prefix, const std::string& name,
+                           const std::string& line);
     void SetAsideDamagedFile();
     void Report(const std::string& text);
 
@@ -66,23 +78,19 @@ private:
     std::shared_ptr<FileSystem> fileSystem_;
     std::map<std::string, std::string> values_;
     std::map<std::string, std::string> binds_;
-    // Each stored entry's line as the file holds it, line break included,
-    // under the same keys as values_ and binds_: a save escapes only what
-    // changed and otherwise copies lines whole.
-    std::map<std::string, std::string> valueLines_;
-    std::map<std::string, std::string> bindLines_;
     bool savingEnabled_ = true;
     bool restoring_ = false;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
-    std::string saveText_;    // the text Save last wrote, its storage reused
-    // For each of the console's variables, by position, its entry in values_
-    // and its line in valueLines_ once Save has looked them up; null before.
-    struct StoredSlot {
-        std::string* value = nullptr;
-        std::string* line = nullptr;
-    };
-    std::vector<StoredSlot> storedValueOf_;
+    // The text a save writes, kept from save to save: a line for each of
+    // values_, then a line for each of binds_, in the maps' order, the
+    // binds from bindsBegin_ on. A save changes only the lines of what
+    // changed since textMark_ and writes the text as it is; a mark of no
+    // console's (after Load) has it built anew.
+    std::string text_;
+    std::size_t bindsBegin_ = 0;
+    Console::SettingsMark textMark_;
+    std::string line_;  // one line being made, its storage reused
 };
 
 
