@@ -373,12 +373,28 @@ void LoadCycles(benchmark::State& state, BenchSandbox& sandbox, const char* modu
 void LoadCyclePeer(benchmark::State& state) { LoadCycles(state, Peer(), PEER_MODULE_FILE, "Peer"); }
 void LoadCycleQuellor(benchmark::State& state) { LoadCycles(state, Quellor(), QUELLOR_MODULE_FILE, "Quellor"); }
 
-// ---- One save of the stored settings, at 10,000 values and 10,000 binds.
+// ---- One save of the stored settings, at 10,000 values and 10,000 binds:
+// a save as a player's action makes it, after a change (a value set, its
+// length changing, on a variable from the middle of the file), so that the
+// saved text is made again where it changed and written whole.
+
+// The real file operations, counting the files put in place.
+struct CountingFileSystem final : host::FileSystem {
+    long replaced = 0;
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
+    {
+        ++replaced;
+        return host::FileSystem::Rename(from, to, error);
+    }
+};
 
 void SettingsSave(benchmark::State& state)
 {
+    static const auto fileSystem = std::make_shared<CountingFileSystem>();
     static const std::unique_ptr<testsupport::Sandbox> sandbox = [] {
-        auto made = testsupport::SandboxBuilder().Build();
+        auto made = testsupport::SandboxBuilder()
+                        .WithOptions([](host::HostOptions& options) { options.testing.fileSystem = fileSystem; })
+                        .Build();
         host::Host& host = *made->host;
         const host::Console::SettingsBatch oneSave(host.console);
         pluginsdk::CVarSettings settings;
@@ -392,9 +408,27 @@ void SettingsSave(benchmark::State& state)
         return made;
     }();
     host::Host& host = *sandbox->host;
+    // The names and values set, made before the measured loop.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made;
+        for (int i = 0; i < 64; ++i) made.push_back("benchVariable" + std::to_string(i * 151 + 17));
+        return made;
+    }();
+    static const std::string values[] = {"1", "changed, and longer"};
+    static std::size_t action = 0;
+    const long replacedBefore = fileSystem->replaced;
     {
         Measured measured(state);
-        for (auto _ : state) host.settings.Save(host.console);
+        for (auto _ : state) {
+            // The console saves once, at the end of the action.
+            host.console.SetValue(names[action % names.size()], values[action / names.size() % 2]);
+            ++action;
+        }
+    }
+    if (fileSystem->replaced - replacedBefore != static_cast<long>(state.iterations())) {
+        std::fprintf(stderr, "SettingsSave: not every action wrote the file once\n");
+        state.SkipWithError("not every action wrote the file once");
+        return;
     }
     // Once, unmeasured: what the saves wrote is the whole of the settings,
     // byte for byte what a store that builds its text anew writes.
