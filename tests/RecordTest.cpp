@@ -12,38 +12,38 @@ namespace {
 
 const std::string kConstant = "Function Game.Constant";
 
-TEST(Record, AFullRecordGivesBackItsNewestEntriesAsTheyWereAdded)
+// A text of the given length whose letters start at first.
+std::string Letters(std::size_t length, char first)
+{
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (first - 'a' + i) % 26);
+    return text;
+}
+
+std::string Parts(const host::RecordEntry& entry) { return entry.module + "|" + entry.text + "|" + entry.subject; }
+
+// A record of one entry: each entry takes the slot of the one before, whose
+// texts had the same length and other letters, or another length.
+TEST(Record, EachEntryReadsBackAsAddedInASlotThatHeldAnother)
 {
     host::Record record;
-    record.SetLimit(7);
-    std::vector<host::RecordEntry> added;
-    for (int i = 0; i < 60; ++i) {
-        // Texts of every length up to 20, with other letters each round, and
-        // the three ways an entry keeps its text.
-        std::string text;
-        for (int letter = 0; letter < i % 21; ++letter) text += static_cast<char>('a' + (i + letter) % 26);
-        const std::string module = i % 2 ? "Mod" + text.substr(0, i % 5) : "";
-        switch (i % 3) {
-        case 0:
-            record.Add(host::RecordKind::Event, module, text, "about " + text);
-            added.push_back({host::RecordKind::Event, module, text, "about " + text});
-            break;
-        case 1:
+    record.SetLimit(1);
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (const char first : {'a', 'n', 'c'}) {
+            const std::string module = Letters(length % 9, first);
+            const std::string text = Letters(length, first);
+            const std::string subject = Letters(length, static_cast<char>(first + 1));
+
+            record.Add(host::RecordKind::Event, module, text, subject);
+            EXPECT_EQ(Parts(record.Entries().back()), module + "|" + text + "|" + subject);
             record.Add(host::RecordKind::GameCommand, module, text, text);
-            added.push_back({host::RecordKind::GameCommand, module, text, text});
-            break;
-        default:
+            EXPECT_EQ(Parts(record.Entries().back()), module + "|" + text + "|" + text);
             record.AddConstant(host::RecordKind::Event, module, kConstant);
-            added.push_back({host::RecordKind::Event, module, kConstant, kConstant});
-            break;
+            EXPECT_EQ(Parts(record.Entries().back()), module + "|" + kConstant + "|" + kConstant);
+            record.AddConstant(host::RecordKind::Event, module, std::string_view());
+            EXPECT_EQ(Parts(record.Entries().back()), module + "||") << "an empty constant";
         }
     }
-    std::vector<std::string> kept, expected;
-    for (const host::RecordEntry& entry : record.Entries())
-        kept.push_back(entry.module + "|" + entry.text + "|" + entry.subject);
-    for (auto entry = added.end() - 7; entry != added.end(); ++entry)
-        expected.push_back(entry->module + "|" + entry->text + "|" + entry->subject);
-    EXPECT_EQ(kept, expected);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The stored settings file as each save leaves it. A save rewrites in its
 // kept text only the lines of what changed since the one before; whatever
 // changed, and however often, the file it writes is the one a store that
-// builds its text from scratch writes for the same console.
+// read the same earlier file and builds its text from scratch writes for the
+// same console. (A stored entry whose variable is registered again unsaved
+// stays, as the last test shows; the cases here never do that, since a store
+// made later would not have seen the entry.)
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,50 @@ TEST(SettingsText, AKeyThatIsNoNameIsNeverBound)
     }
     EXPECT_TRUE(console.Binds().empty());
     EXPECT_TRUE(console.SetBind(std::string(host::kMaxNameLength, 'K'), "togglequellor"));
+}
+
+// What the file could not hold, or would read back as something else, is
+// refused before it is stored: a blank bind, a variable named as the
+// console's own commands.
+TEST(SettingsText, WhatTheFileCouldNotHoldIsRefused)
+{
+    host::Record record;
+    host::ModuleFaults faults(record);
+    host::Console console(record, faults);
+    EXPECT_FALSE(console.SetBind("G", ""));
+    EXPECT_FALSE(console.SetBind("G", " \t "));
+    EXPECT_TRUE(console.Binds().empty());
+    for (const char* name : {"bind", "unbind", "openmenu", "closemenu"}) {
+        Register(name, "1")(console);
+        EXPECT_FALSE(console.HasVariable(name)) << name;
+    }
+}
+
+// A value stored once stays in the file when its variable is registered
+// again without being saved, as the values of variables nobody registered
+// do, and reads back.
+TEST(SettingsText, AStoredValueStaysWhenItsVariableIsNoLongerSaved)
+{
+    GameFolder folder(false);
+    host::Record record;
+    host::ModuleFaults faults(record);
+    host::Console console(record, faults);
+    host::SettingsStore store(folder.ConfigFile(), record);
+    store.Load();
+    Register("kept", "stored once")(console);
+    store.Save(console);
+    Register("kept", "unsaved now", false)(console);
+    console.SetValue("kept", "changed unsaved");
+    store.Save(console);
+    const std::string written = ReadFile(folder.ConfigFile());
+    EXPECT_NE(written.find("kept \"stored once\""), std::string::npos) << written;
+
+    host::Console later(record, faults);
+    host::SettingsStore reader(folder.ConfigFile(), record);
+    reader.Load();
+    Register("kept", "default")(later);
+    reader.RestoreVariables(later, host::kHostOwner);
+    EXPECT_EQ(later.Variables().front().value->text, "stored once");
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ std::string FormatEntry(const EntryLine& entry)
 
 const RecordEntry& Record::Complete(Slot& slot)
 {
-    if (slot.constantSubject.data()) {
+    if (slot.subjectIsConstant) {
         CopyInto(slot.entry.subject, slot.constantSubject);
-        slot.constantSubject = {};
+        slot.subjectIsConstant = false;
     }
     if (slot.textIsSubject) {
         CopyInto(slot.entry.text, slot.entry.subject);
@@ -84,7 +84,7 @@ void Record::Add(RecordKind kind, std::string_view module, std::string_view text
     entry.kind = kind;
     CopyInto(entry.module, module);
     CopyInto(entry.subject, subject);
-    slot->constantSubject = {};
+    slot->subjectIsConstant = false;
     slot->textIsSubject = text.data() == subject.data() && text.size() == subject.size();
     if (!slot->textIsSubject) CopyInto(entry.text, text);
     if (onEntry) onEntry(EntryLine{kind, module, text});

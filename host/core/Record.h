@@ -163,10 +163,11 @@ public:
     // reached the oldest entry's storage is reused, so that a host that runs
     // for long records without allocating.
     void Add(RecordKind kind, std::string_view module, std::string_view text, std::string_view subject = {});
-    // Records an entry whose text and subject are both constant, a text of
-    // the program's own that outlives the record (an event's name, the skip
-    // command): it is kept by reference and copied only when the entry is
-    // read, since every replay start records two such entries.
+    // Records an entry whose text and subject are both constant: a text of
+    // the program's own in static storage, alive for the whole run (an
+    // event's name, the skip command). It is kept by reference and copied
+    // only when the entry is read, and listeners may keep it by view too,
+    // since every replay start records two such entries.
     void AddConstant(RecordKind kind, std::string_view module, std::string_view constant);
     void AddToast(ToastRecord toast);
 
@@ -203,7 +204,8 @@ private:
         // path (events run, game commands) say no more than what they are
         // about, and the copy waits until someone reads or prints it.
         bool textIsSubject = false;
-        // The subject is this constant, not yet copied (AddConstant).
+        // The subject is constantSubject, not yet copied (AddConstant).
+        bool subjectIsConstant = false;
         std::string_view constantSubject;
     };
     // The slot the next entry goes in, its previous entry's storage reused.
@@ -236,6 +238,7 @@ inline void Record::AddConstant(RecordKind kind, std::string_view module, std::s
     Slot& slot = NextSlot();
     slot.entry.kind = kind;
     CopyInto(slot.entry.module, module);
+    slot.subjectIsConstant = true;
     slot.constantSubject = constant;
     slot.textIsSubject = true;
     if (onEntry) onEntry(EntryLine{kind, module, constant, true});

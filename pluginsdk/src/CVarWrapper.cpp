@@ -9,12 +9,6 @@ CVarWrapper::CVarWrapper(std::shared_ptr<pluginsdk::ConsoleServices> console, st
 {
 }
 
-const pluginsdk::CVarValue* CVarWrapper::Value() const
-{
-    if (!value_ && console_) value_ = console_->CvarValue(name_);
-    return value_.get();
-}
-
 bool CVarWrapper::IsNull() const
 {
     return Value() == nullptr;

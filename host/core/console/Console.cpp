@@ -18,6 +18,14 @@ void Store(pluginsdk::CVarValue& value, const std::string& text)
     value.number = pluginsdk::ReadNumber(text).value;
 }
 
+// The commands the console itself runs: no module command or variable may
+// take their names (a variable named "bind" would be stored as a bind).
+bool IsBuiltInCommand(const std::string& name)
+{
+    static const char* const builtIns[] = {"bind", "unbind", "openmenu", "closemenu"};
+    return std::find(std::begin(builtIns), std::end(builtIns), name) != std::end(builtIns);
+}
+
 // Numbers for consoles, from 1, unique within the process.
 std::uint64_t NextConsoleSerial()
 {
@@ -26,6 +34,11 @@ std::uint64_t NextConsoleSerial()
 }
 
 }  // namespace
+
+bool IsStorableName(const std::string& name)
+{
+    return IsBareName(name) && name.size() <= kMaxNameLength;
+}
 
 Console::Console(Record& record, ModuleFaults& faults) : record_(record), faults_(faults), serial_(NextConsoleSerial())
 {
@@ -41,9 +54,13 @@ void Console::Print(const std::string& line)
 void Console::RegisterVariable(OwnerId owner, const std::string& module, const std::string& name,
                                const pluginsdk::CVarSettings& settings)
 {
-    if (!IsBareName(name) || name.size() > kMaxNameLength) {
+    if (!IsStorableName(name)) {
         Print("Refused variable \"" + name + "\": names are letters, digits and underscores, at most " +
               std::to_string(kMaxNameLength) + " of them");
+        return;
+    }
+    if (IsBuiltInCommand(name)) {
+        Print("Refused variable " + name + ": the console's own command has that name");
         return;
     }
     if (settings.defaultValue.size() > kMaxValueLength) {
@@ -149,9 +166,7 @@ void Console::AddValueCallback(OwnerId owner, const std::string& name,
 void Console::RegisterCommand(OwnerId owner, const std::string& module, const std::string& name,
                               pluginsdk::CommandHandler handler, const std::string& description)
 {
-    static const char* const builtIns[] = {"bind", "unbind", "openmenu", "closemenu"};
-    const bool builtIn = std::find(std::begin(builtIns), std::end(builtIns), name) != std::end(builtIns);
-    if (!IsBareName(name) || builtIn || HasVariable(name)) {
+    if (!IsBareName(name) || IsBuiltInCommand(name) || HasVariable(name)) {
         Print("Refused command \"" + name + "\": the name is taken or not a plain name");
         return;
     }
@@ -248,9 +263,13 @@ std::string Console::BindOf(const std::string& key) const
 bool Console::SetBind(const std::string& key, const std::string& command)
 {
     // Keys are names, as the stored settings file holds them.
-    if (!IsBareName(key) || key.size() > kMaxNameLength) {
+    if (!IsStorableName(key)) {
         Print("Refused bind of \"" + key + "\": keys are letters, digits and underscores, at most " +
               std::to_string(kMaxNameLength) + " of them");
+        return false;
+    }
+    if (Trim(command).empty()) {
+        Print("Refused bind of " + key + ": the command is blank");
         return false;
     }
     if (command.size() > kMaxValueLength) {

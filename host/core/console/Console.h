@@ -25,8 +25,17 @@ namespace host {
 inline constexpr std::size_t kMaxNameLength = 64;
 inline constexpr std::size_t kMaxValueLength = 1024;
 
+// Whether name can name a variable or a key in the stored settings file: a
+// bare name (letters, digits, underscores) of at most kMaxNameLength bytes.
+bool IsStorableName(const std::string& name);
+
 class Console {
 public:
+    // The stored settings follow one console's changes by its number: a copy
+    // would share it.
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
     struct Variable {
         std::string name;
         // Shared with the modules' variable handles, which read it directly.
@@ -97,9 +106,9 @@ public:
     // Binds.
     const std::map<std::string, std::string>& Binds() const { return binds_; }
     std::string BindOf(const std::string& key) const;
-    // False, with a message, for a key that is no bare name (IsBareName) or
-    // is longer than kMaxNameLength, or a command longer than
-    // kMaxValueLength.
+    // False, with a message, for a key that is no storable name
+    // (IsStorableName), or a command that is blank or longer than
+    // kMaxValueLength: the stored settings file could not hold it.
     bool SetBind(const std::string& key, const std::string& command);
 
     // Drops the commands and value callbacks of an owner; variables stay.

@@ -145,8 +145,8 @@ bool SettingsStore::ParseLine(const std::string& line, std::string& error)
     if (!ParseCommandWords(trimmed, words, error)) return false;
     const bool isBind = !words.empty() && words[0].text == "bind" && !words[0].quoted;
     const std::size_t nameWord = isBind ? 1 : 0;
-    if (words.size() != nameWord + 2 || words[nameWord].quoted || !IsBareName(words[nameWord].text) ||
-        words[nameWord].text.size() > kMaxNameLength || !words.back().quoted) {
+    if (words.size() != nameWord + 2 || words[nameWord].quoted || !IsStorableName(words[nameWord].text) ||
+        !words.back().quoted) {
         error = isBind ? "not a bind" : "not a variable and a quoted value";
         return false;
     }

@@ -14,7 +14,7 @@ namespace {
 // The game's string for a function it runs, null for any other name.
 const std::string* GameNameOf(const std::string& functionName)
 {
-    for (const std::string* name : {&kReplayStartEvent, &kMatchEndedEvent, &kKeyPressEvent}) {
+    for (const std::string* name : kGameFunctions) {
         if (*name == functionName) return name;
     }
     return nullptr;

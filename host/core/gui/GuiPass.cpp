@@ -241,26 +241,25 @@ void GuiPass::Transcribe(const EntryLine& entry)
     // Copied part by part, so that the slot's strings keep their storage.
     slot.kind = entry.kind;
     CopyInto(slot.module, entry.module);
-    if (entry.textIsConstant) {
-        slot.constantText = entry.text;
-    } else {
-        slot.constantText = {};
-        CopyInto(slot.text, entry.text);
-    }
+    slot.textIsConstant = entry.textIsConstant;
+    if (entry.textIsConstant) slot.constantText = entry.text;
+    else CopyInto(slot.text, entry.text);
     if (++nextTranscriptEntry_ == kPanelTranscriptLines) nextTranscriptEntry_ = 0;
-    if (unformattedEntries_ < kPanelTranscriptLines) ++unformattedEntries_;
+    ++transcribedEntries_;
 }
 
 const std::deque<std::string>& GuiPass::PanelTranscript() const
 {
     // The newest unformatted entries end just before the next slot.
-    for (std::size_t i = 0; i < unformattedEntries_; ++i) {
+    const auto unformatted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(transcribedEntries_ - formattedEntries_, kPanelTranscriptLines));
+    for (std::size_t i = 0; i < unformatted; ++i) {
         const std::size_t index =
-            (nextTranscriptEntry_ + kPanelTranscriptLines - unformattedEntries_ + i) % kPanelTranscriptLines;
+            (nextTranscriptEntry_ + kPanelTranscriptLines - unformatted + i) % kPanelTranscriptLines;
         transcript_.push_back(FormatEntry(transcriptEntries_[index].Line()));
         if (transcript_.size() > kPanelTranscriptLines) transcript_.pop_front();
     }
-    unformattedEntries_ = 0;
+    formattedEntries_ = transcribedEntries_;
     return transcript_;
 }
 

@@ -11,6 +11,7 @@
 // the toasts in their display time, and the panel's last transcript lines;
 // both are bounded, and neither is read back from the host's record.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -122,12 +123,16 @@ private:
         RecordKind kind = RecordKind::Module;
         std::string module;
         std::string text;
+        bool textIsConstant = false;
         std::string_view constantText;
-        EntryLine Line() const { return {kind, module, constantText.data() ? constantText : text}; }
+        EntryLine Line() const { return {kind, module, textIsConstant ? constantText : text}; }
     };
     std::vector<TranscriptEntry> transcriptEntries_ = std::vector<TranscriptEntry>(kPanelTranscriptLines);
     std::size_t nextTranscriptEntry_ = 0;
-    mutable std::size_t unformattedEntries_ = 0;
+    // Entries transcribed and formatted so far: their difference, at most
+    // the ring's size, is how many of the newest wait to be formatted.
+    std::uint64_t transcribedEntries_ = 0;
+    mutable std::uint64_t formattedEntries_ = 0;
     mutable std::deque<std::string> transcript_;
     // What this pass took over from a pass before it, handed back when it goes.
     std::function<void(const EntryLine&)> earlierListener_;

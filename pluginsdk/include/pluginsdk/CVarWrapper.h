@@ -45,7 +45,11 @@ public:
 
 private:
     // The host's value, looked up on the first read that finds the variable.
-    const pluginsdk::CVarValue* Value() const;
+    const pluginsdk::CVarValue* Value() const
+    {
+        if (!value_ && console_) value_ = console_->CvarValue(name_);
+        return value_.get();
+    }
 
     std::shared_ptr<pluginsdk::ConsoleServices> console_;
     std::string name_;
@@ -55,6 +59,6 @@ private:
 // Inline: a replay-start handler reads an option on every replay.
 inline bool CVarWrapper::getBoolValue() const
 {
-    const pluginsdk::CVarValue* value = value_ ? value_.get() : Value();
+    const pluginsdk::CVarValue* value = Value();
     return value && value->number != 0.0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The seam between the SDK wrappers and whoever implements the host. Every
-// wrapper call lands on one of these interfaces; the host supplies one
+// wrapper call lands on one of these interfaces, but for the questions a
+// game-object handle answers from the object's fields (the object layouts
+// below); the host supplies one
 // GameServices and one ConsoleServices per loaded module so that it knows
 // which module registered what, and one process-wide ImageServices. The host
 // is single-threaded: every member is called on its game thread, one entry at
