@@ -91,13 +91,25 @@ TEST(ModuleRegistration, ExportsOnlyTheHostsNamesBesidesThePluginBase)
 }
 
 #ifdef _WIN32
-// The names in a loaded DLL's export table, read from its mapped headers.
-std::set<std::string> ExportTable(host::LibraryHandle module)
+// A loaded DLL's mapped image and one of its data directories, read from its
+// headers: the directory's contents lie at base + VirtualAddress.
+struct MappedDirectory {
+    const unsigned char* base;
+    const IMAGE_DATA_DIRECTORY& entry;
+};
+
+MappedDirectory DirectoryOf(host::LibraryHandle module, int which)
 {
     const auto* base = static_cast<const unsigned char*>(module);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
         base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    return {base, nt->OptionalHeader.DataDirectory[which]};
+}
+
+// The names in a loaded DLL's export table.
+std::set<std::string> ExportTable(host::LibraryHandle module)
+{
+    const auto [base, entry] = DirectoryOf(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
     std::set<std::string> names;
     if (entry.Size == 0) return names;
     const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
@@ -124,13 +136,10 @@ TEST(ModuleRegistration, TheDllExportsExactlyTheHostsNamesAndThePluginBase)
     EXPECT_NE(module.Symbol("deleteMe"), nullptr);
 }
 
-// The libraries a loaded DLL imports, read from its mapped headers.
+// The libraries a loaded DLL imports.
 std::set<std::string> ImportedLibraries(host::LibraryHandle module)
 {
-    const auto* base = static_cast<const unsigned char*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const auto [base, entry] = DirectoryOf(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
     std::set<std::string> names;
     if (entry.Size == 0) return names;
     for (const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);

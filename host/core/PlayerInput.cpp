@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "CommandLine.h"
 #include "GuiPass.h"
 #include "SandboxPanel.h"
 
@@ -70,15 +71,19 @@ void PlayerInput::Pointer(float x, float y)
     if (gui) gui->MovePointer(ImVec2(x, y));
 }
 
-bool PlayerInput::MouseButton(const std::string& button, bool down, std::string* error)
+int PlayerInput::MouseButtonIndex(const std::string& name, std::string* error)
 {
     const auto& names = MouseButtonNames();
-    const auto found = std::find(names.begin(), names.end(), button);
-    if (found == names.end()) {
-        if (error) *error = "Not a mouse button: " + button + " (left, right, middle, thumb, thumb2)";
-        return false;
-    }
-    const int index = static_cast<int>(found - names.begin());
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found != names.end()) return static_cast<int>(found - names.begin());
+    if (error) *error = "Not a mouse button: " + name + " (" + Listed(names) + ")";
+    return -1;
+}
+
+bool PlayerInput::MouseButton(const std::string& button, bool down, std::string* error)
+{
+    const int index = MouseButtonIndex(button, error);
+    if (index < 0) return false;
     GuiPass* gui = Gui();
     if (down) {
         buttonOnGui_[index] = gui && gui->MouseIsOnGui(gui->Pointer());
@@ -145,11 +150,7 @@ bool PlayerInput::Gamepad(const std::string& name, std::string* error)
 bool PlayerInput::PanelButton(const std::string& label, std::string* error)
 {
     if (SandboxPanel(host_).Press(label)) return true;
-    if (error) {
-        std::string labels;
-        for (const std::string& known : SandboxPanel::Buttons()) labels += (labels.empty() ? "" : ", ") + known;
-        *error = "No panel button " + label + " (" + labels + ")";
-    }
+    if (error) *error = "No panel button " + label + " (" + Listed(SandboxPanel::Buttons()) + ")";
     return false;
 }
 

@@ -60,7 +60,11 @@ public:
     // A button of the sandbox panel by its label.
     bool PanelButton(const std::string& label, std::string* error = nullptr);
 
+    // The mouse buttons by the names input lines give them ("left", ...).
     static const std::vector<std::string>& MouseButtonNames();
+    // Any thread. The index of a mouse button by name among
+    // MouseButtonNames(); -1, with the reason, for any other name.
+    static int MouseButtonIndex(const std::string& name, std::string* error = nullptr);
 
 private:
     Host& host_;

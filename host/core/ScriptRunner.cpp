@@ -1,6 +1,5 @@
 #include "ScriptRunner.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "CommandLine.h"
@@ -31,17 +30,6 @@ bool ParseFloat(const std::string& text, float& value)
     const char* end = text.data() + text.size();
     const auto [next, status] = std::from_chars(text.data(), end, value);
     return status == std::errc() && next == end && value > -1e6f && value < 1e6f;
-}
-
-bool IsMouseButton(const std::string& name)
-{
-    const auto& names = PlayerInput::MouseButtonNames();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string NotAMouseButton(const std::string& name)
-{
-    return "Not a mouse button: " + name + " (left, right, middle, thumb, thumb2)";
 }
 
 const char* const kGuiVerbs[] = {"gui", "frame", "pointer", "click", "mouse", "wheel", "press",
@@ -179,7 +167,8 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
         if (!shapeOk || (at && (!ParseFloat(words[1], x) || !ParseFloat(words[2], y))))
             return fail(click ? "Usage: click [X Y] [BUTTON]" : "Usage: pointer X Y");
         const std::string button = words.size() == 2 ? words[1] : words.size() == 4 ? words[3] : "left";
-        if (click && !IsMouseButton(button)) return fail(NotAMouseButton(button));
+        std::string reason;
+        if (click && PlayerInput::MouseButtonIndex(button, &reason) < 0) return fail(reason);
         input_.StartGui();
         if (at) input_.Pointer(x, y);
         if (!click) return true;
@@ -191,7 +180,8 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
         if (words.size() < 2 || words.size() > 3 || (words[1] != "down" && words[1] != "up"))
             return fail("Usage: mouse down|up [BUTTON]");
         const std::string button = words.size() == 3 ? words[2] : "left";
-        if (!IsMouseButton(button)) return fail(NotAMouseButton(button));
+        std::string reason;
+        if (PlayerInput::MouseButtonIndex(button, &reason) < 0) return fail(reason);
         input_.StartGui();
         input_.MouseButton(button, words[1] == "down");
         return true;

@@ -41,16 +41,16 @@ std::string Number(double value)
     return text;
 }
 
-const char* ButtonName(int glfwButton)
+// The input lines' name of a window's mouse button, null for one they lack.
+const std::string* ButtonName(int glfwButton)
 {
-    static const char* const names[] = {"left", "right", "middle", "thumb", "thumb2"};
     const int index = glfwButton == GLFW_MOUSE_BUTTON_LEFT     ? 0
                       : glfwButton == GLFW_MOUSE_BUTTON_RIGHT  ? 1
                       : glfwButton == GLFW_MOUSE_BUTTON_MIDDLE ? 2
                       : glfwButton == GLFW_MOUSE_BUTTON_4      ? 3
                       : glfwButton == GLFW_MOUSE_BUTTON_5      ? 4
                                                                : -1;
-    return index < 0 ? nullptr : names[index];
+    return index < 0 ? nullptr : &PlayerInput::MouseButtonNames()[static_cast<std::size_t>(index)];
 }
 
 void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
@@ -108,10 +108,10 @@ void SyncPointer(GLFWwindow* window)
 
 void OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
 {
-    const char* name = ButtonName(button);
+    const std::string* name = ButtonName(button);
     if (!name) return;
     SyncPointer(window);
-    Send(window, std::string("mouse ") + (action == GLFW_PRESS ? "down " : "up ") + name);
+    Send(window, std::string("mouse ") + (action == GLFW_PRESS ? "down " : "up ") + *name);
 }
 
 void OnScroll(GLFWwindow* window, double /*xOffset*/, double yOffset)

@@ -175,6 +175,13 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+std::string Listed(const std::vector<std::string>& texts)
+{
+    std::string listed;
+    for (const std::string& text : texts) listed += (listed.empty() ? "" : ", ") + text;
+    return listed;
+}
+
 std::vector<std::string> SplitWords(const std::string& text)
 {
     std::vector<std::string> words;

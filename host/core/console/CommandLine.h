@@ -50,6 +50,8 @@ void AppendOneLine(std::string& out, std::string_view text);
 std::string Trim(const std::string& text);
 // Splits on blanks alone, with no quoting; for the sandbox script's verbs.
 std::vector<std::string> SplitWords(const std::string& text);
+// The texts joined for people to read: "a, b, c".
+std::string Listed(const std::vector<std::string>& texts);
 // Letters, digits and underscores only: the form of key and variable names.
 bool IsBareName(const std::string& text);
 

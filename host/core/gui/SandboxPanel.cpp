@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "CommandLine.h"
 #include "GuiPass.h"
 
 namespace host {
@@ -114,8 +115,7 @@ void SandboxPanel::Draw(GuiPass& pass)
     ImGui::Begin(kPanelWindowName);
     ImGui::Text("Blue %d - %d Orange   %s%s", host_.match.Score(0), host_.match.Score(1),
                 host_.match.InGame() ? "" : "(no match)", host_.game.ReplayPlaying() ? "replay playing" : "");
-    std::string windows;
-    for (const std::string& title : host_.OpenWindowTitles()) windows += (windows.empty() ? "" : ", ") + title;
+    const std::string windows = Listed(host_.OpenWindowTitles());
     if (!windows.empty()) {
         ImGui::SameLine();
         ImGui::Text("  open: %s", windows.c_str());
