@@ -115,16 +115,6 @@ run_fuzzer() {  # SECONDS DIR
     return "$status"
 }
 
-# The fuzzer's seed inputs, each run once, with no fuzzing.
-replay_fuzzer_seeds() {  # DIR
-    local log="$1/last-replay.log"
-    local status=0
-    "$1/tests/fuzz/console_fuzzer" "$root"/tests/fuzz/corpus/* >"$log" 2>&1 || status=$?
-    grep -E 'invariant|ERROR|SUMMARY' "$log" || true
-    echo "$(grep -c '^Executed' "$log") seed inputs ran"
-    return "$status"
-}
-
 # Runs ctest in a build folder and adds its counts to the totals.
 passed=0
 failed=0
