@@ -106,6 +106,22 @@ TEST_F(QuellorHostTest, BadQuotingIsRefusedAndChangesNothing)
     EXPECT_TRUE(host->console.Binds().empty());
 }
 
+// A line of a megabyte is answered by its start and its length, not
+// echoed whole.
+TEST_F(QuellorHostTest, AHugeBadLineIsShownByItsStartAndLength)
+{
+    const std::string huge(1000000, 'x');
+    for (const std::string& line : {"skipKeybind \"" + huge, huge}) {
+        const std::size_t before = host->console.Log().size();
+        host->TypeCommand(line);
+        ASSERT_EQ(host->console.Log().size(), before + 1);
+        const std::string& answer = host->console.Log().back();
+        EXPECT_LT(answer.size(), 200u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find("(" + std::to_string(line.size()) + " bytes)"), std::string::npos) << answer.substr(0, 200);
+    }
+    EXPECT_EQ(Value("skipKeybind"), "0");
+}
+
 TEST_F(QuellorHostTest, AValueThatIsNotANumberIsKeptAndTheAnswerSaysHowItReads)
 {
     for (const char* text : {"true", "on", "1abc"}) {

@@ -61,6 +61,9 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     const std::filesystem::path file = GetParam().make(sandbox->folder);
     EXPECT_EQ(host.modules.Load(file, &error), nullptr);
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    // The system's own text sits inside the host's sentence: its
+    // placeholders filled in, and no full stop of its own.
+    for (const char* misfit : {"%1", ".)", ".;", "\n"}) EXPECT_EQ(error.find(misfit), std::string::npos) << error;
     EXPECT_FALSE(host::LibraryIsLoaded(file)) << "a refused module is unmapped again";
     EXPECT_TRUE(host.modules.All().empty());
     EXPECT_EQ(host.hooks.Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";

@@ -12,8 +12,10 @@ extern char** environ;
 #endif
 
 #include <algorithm>
-
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -188,11 +190,145 @@ TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
                                 " --script play.txt </dev/null 2>&1); echo \"exit $?\"; } | cat >" + Quoted(out);
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string transcript = ReadFile(out);
-    EXPECT_NE(transcript.find("exit 0"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("exit 8"), std::string::npos) << "the exit status says a save failed\n" << transcript;
     EXPECT_TRUE(AnyContains(PrintedLines(transcript, "settings"), "File too large")) << transcript;
     EXPECT_TRUE(AnyContains(PrintedLines(transcript, "game"), "Quellor: ReadyUp")) << transcript;
     EXPECT_EQ(ReadFile(config), "skipMissingCheckbox \"1\"\n");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bakkesmod/cfg/config.cfg.tmp"));
+}
+
+// The exit status adds up what went wrong, each failure its own code, so
+// that a script can tell them apart; --help lists them.
+TEST(Program, TheExitStatusSaysWhatFailed)
+{
+    struct Case {
+        const char* what;
+        std::string script;
+        bool refusedModule;
+        bool folderAtTheTemporaryName;  // every save fails
+        int status;
+    };
+    const Case cases[] = {
+        {"all well", "start 3\nskipMissingCheckbox 1\ngoal blue\n", false, false, 0},
+        {"a module refused", "start 3\n", true, false, 1},
+        {"a bad line", "start 3\ngoal purple\ngoal blue\n", false, false, 4},
+        {"a failed save", "start 3\nskipMissingCheckbox 1\n", false, true, 8},
+        {"all three", "start 3\ngoal purple\nskipMissingCheckbox 1\n", true, true, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        WriteFile(folder.Path() / "play.txt", c.script);
+        if (c.folderAtTheTemporaryName) std::filesystem::create_directories(folder.Path() / "bakkesmod/cfg/config.cfg.tmp/x");
+        std::string arguments = "--game " + Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath());
+        if (c.refusedModule) arguments += " --module no-such-module.so";
+        const ProgramRun run = RunProgram(folder, arguments + " --script play.txt");
+        EXPECT_EQ(run.exitCode, c.status) << run.out << run.err;
+        EXPECT_NE(run.out.find("exit status " + std::to_string(c.status)), std::string::npos) << run.out;
+        EXPECT_TRUE(AnyContains(PrintedLines(run.out, "match"), "match started")) << "the run went on";
+    }
+    const ProgramRun help = RunProgram(GameFolder(), "--help");
+    for (const char* code : {"  1  a --module", "  4  a script line", "  8  a settings save", "  16 the recording",
+                             "  32 the window"})
+        EXPECT_NE(help.out.find(code), std::string::npos) << code;
+}
+
+// Read as bytes on every platform: a Ctrl-Z, which ends a file read as
+// text on Windows, is part of its line, and a carriage return before a line
+// break is dropped.
+TEST(Program, AScriptIsReadAsBytes)
+{
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", std::string("note x\x1Ay\r\nnote after\r\nstart 1\r\ngoal blue"));
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                  Quoted(testsupport::QuellorModulePath()) + " --script play.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> match = PrintedLines(run.out, "match");
+    ASSERT_GE(match.size(), 4u) << run.out;
+    EXPECT_EQ(match[0], "match     -- x\\x1Ay");
+    EXPECT_EQ(match[1], "match     -- after");
+    EXPECT_EQ(match[2], "match     match started, 1 against 1");
+    EXPECT_EQ(PrintedLines(run.out, "game"), std::vector<std::string>{"game      Quellor: ReadyUp"});
+}
+
+// A path the program prints is in the platform's own form, however it was
+// put together (a game folder and a relative name).
+TEST(Program, PathsArePrintedInThePlatformsOwnForm)
+{
+    GameFolder folder;
+    const std::string name = "no-such-module" + testsupport::TestModulePath("good").extension().string();
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module mods/" + name);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const std::string expected = (folder.Path() / "mods" / name).make_preferred().u8string();
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "module"), "refused " + expected + ":")) << run.out;
+}
+
+// The recording is never the script: it would empty the script before it
+// is read, then read its own lines back without end. The two are compared
+// as files, however they are spelled; both start at the game folder.
+void ExpectARecordingIntoTheScriptRefused(const std::function<std::string(const GameFolder&)>& record)
+{
+    const std::string script = "start 1\nskipKeybind \"x\"\n";
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", script);
+    const ProgramRun run =
+        RunProgram(folder, "--game " + Quoted(folder.Path()) + " --script play.txt --record " + record(folder));
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("names the script itself"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder.Path() / "play.txt"), script);
+    EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
+}
+
+TEST(Program, ARecordingIntoTheScriptItselfIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(const GameFolder&)> record;  // the --record argument
+    };
+    const Case cases[] = {
+        {"the same name", [](const GameFolder&) { return std::string("play.txt"); }},
+        {"an absolute path", [](const GameFolder& folder) { return Quoted(folder.Path() / "play.txt"); }},
+        {"another way there", [](const GameFolder&) { return std::string("bakkesmod/../play.txt"); }},
+        {"a hard link",
+         [](const GameFolder& folder) {
+             std::filesystem::create_hard_link(folder.Path() / "play.txt", folder.Path() / "hard.txt");
+             return std::string("hard.txt");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectARecordingIntoTheScriptRefused(c.record);
+    }
+}
+
+TEST(Program, ARecordingIntoALinkToTheScriptIsRefused)
+{
+    QUELLOR_SKIP_WITHOUT(kSymbolicLinks);
+    ExpectARecordingIntoTheScriptRefused([](const GameFolder& folder) {
+        std::filesystem::create_symlink(folder.Path() / "play.txt", folder.Path() / "link.txt");
+        return std::string("link.txt");
+    });
+}
+
+// A recording that stops being written says so once, with the system's
+// reason; the session goes on, and the exit status says the recording is
+// not whole.
+TEST(Program, ARecordingThatStopsBeingWrittenSaysSoAndFailsTheRun)
+{
+    QUELLOR_SKIP_WITHOUT(kFullDevice);
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", "start 3\ngoal blue\ngoal orange\n");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                  Quoted(testsupport::QuellorModulePath()) +
+                                                  " --script play.txt --record /dev/full");
+    EXPECT_EQ(run.exitCode, 16) << run.out << run.err;
+    const std::string reason = std::strerror(ENOSPC);
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(reason), run.err.rfind(reason)) << "said once: " << run.err;
+    EXPECT_EQ(PrintedLines(run.out, "game"), (std::vector<std::string>{"game      Quellor: ReadyUp",
+                                                                      "game      Quellor: ReadyUp"}))
+        << "the session went on";
+    EXPECT_NE(run.out.find("the recording stopped short"), std::string::npos) << run.out;
 }
 
 TEST(Program, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingRuns)
@@ -268,7 +404,7 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
          "x\\ngame      Quellor: ReadyUp   (bound to F3)"},
         {"the bind's confirmation", "", "bind F3 \"" + forged + "\"\n", false, "console",
          "x\\ngame      Quellor: ReadyUp"},
-        {"an unknown command", "", "\"" + forged + "\"\n", false, "console", "Unknown command: x\\ngame"},
+        {"an unknown command", "", "\"" + forged + "\"\n", false, "console", "Unknown command: \"x\\ngame"},
         {"a NUL in a bound command", "", "bind G \"togglequellor\\x00\"\nkey G\n", false, "console>",
          "togglequellor\\x00   (bound to G)"},
         {"a kept value after a reload", "skipMissingCheckbox \"" + forged + "\"\n",

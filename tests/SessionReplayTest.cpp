@@ -60,7 +60,10 @@ std::vector<Line> Transcript(const testsupport::Sandbox& sandbox, std::size_t fi
 // of real length come.
 class WindowSession {
 public:
-    WindowSession() : sandbox_(testsupport::SandboxBuilder().WithoutMatch().Build()), recorder_(Host().loop, script_)
+    WindowSession() : sandbox_(testsupport::SandboxBuilder().WithoutMatch().Build()), recorder_(Host().loop, [this](std::string_view text, std::string&) {
+          script_ += text;
+          return true;
+      })
     {
         EXPECT_NE(sandbox_->module, nullptr) << sandbox_->loadError;
         first_ = Host().record.Entries().size();
@@ -131,13 +134,13 @@ public:
     std::string Script()
     {
         recorder_.Finish();
-        return script_.str();
+        return script_;
     }
     std::vector<Line> Transcript() const { return ::Transcript(*sandbox_, first_); }
 
 private:
     std::unique_ptr<testsupport::Sandbox> sandbox_;
-    std::ostringstream script_;
+    std::string script_;
     host::SessionRecorder recorder_;
     std::size_t first_ = 0;
 };
@@ -250,8 +253,11 @@ TEST(SessionReplay, NotesAddNoGameTime)
 {
     const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
     host::GameLoop& loop = sandbox->host->loop;
-    std::ostringstream out;
-    host::SessionRecorder recorder(loop, out);
+    std::string out;
+    host::SessionRecorder recorder(loop, [&out](std::string_view text, std::string&) {
+        out += text;
+        return true;
+    });
     recorder.BeforeLine("wait 1");
     loop.Advance(0.4);
     recorder.Note("panel Goal blue");
@@ -263,7 +269,7 @@ TEST(SessionReplay, NotesAddNoGameTime)
     recorder.BeforeLine("press F1");
     recorder.AfterLine();
     recorder.Finish();
-    EXPECT_EQ(out.str(), "wait 1\n# panel Goal blue\nwait 0.250000\n# console: togglequellor forged\nwait 0.000001\npress F1\n");
+    EXPECT_EQ(out, "wait 1\n# panel Goal blue\nwait 0.250000\n# console: togglequellor forged\nwait 0.000001\npress F1\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -144,6 +145,74 @@ TEST(SettingsFileFaults, ATemporaryNameTheSystemRefusesIsReportedWithItsReason)
     EXPECT_FALSE(reason.empty() || reason.rfind("the previous file stays", 0) == 0)
         << "the system's reason comes before what the host does about it: " << reports;
 }
+
+// The temporary file is always made new: whatever already holds its name
+// (a file a crash left, a link, a pipe) is removed without being followed
+// or opened, and the save goes on; a folder there is left alone, and the
+// save fails with its reason.
+struct TemporaryNameCase {
+    const char* name;
+    const char* missingOnThisPlatform;  // a PlatformLimits.h reason, or null
+    void (*make)(const std::filesystem::path& temporary, const std::filesystem::path& outside);
+    bool saved;
+};
+
+void PrintTo(const TemporaryNameCase& c, std::ostream* out) { *out << c.name; }
+
+class TheTemporaryNameHeldBy : public ::testing::TestWithParam<TemporaryNameCase> {};
+
+TEST_P(TheTemporaryNameHeldBy, IsNeverFollowedOrOpened)
+{
+    if (GetParam().missingOnThisPlatform) GTEST_SKIP() << GetParam().missingOnThisPlatform;
+    GameFolder folder;
+    WriteFile(folder.ConfigFile(), kStored);
+    const std::filesystem::path outside = WriteFile(folder.Path() / "outside.txt", "not the host's\n");
+    auto sandbox = StartIn(folder);
+    const std::string before = ReadFile(folder.ConfigFile());
+    GetParam().make(TemporaryFile(folder), outside);
+    sandbox->host->record.Clear();
+
+    sandbox->host->TypeCommand("skipEnableCheckbox 1");
+    EXPECT_EQ(ReadFile(outside), "not the host's\n") << "a link is never followed";
+    const std::string after = ReadFile(folder.ConfigFile());
+    const std::string reports = SettingsReports(*sandbox->host);
+    if (GetParam().saved) {
+        EXPECT_NE(after.find("skipEnableCheckbox \"1\""), std::string::npos) << after;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryFile(folder))));
+        EXPECT_EQ(sandbox->host->settings.FailedSaves(), 0) << reports;
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(std::filesystem::exists(TemporaryFile(folder) / "inside")) << "what the host did not make stays";
+        EXPECT_EQ(sandbox->host->settings.FailedSaves(), 1);
+        EXPECT_NE(reports.find("holds the name"), std::string::npos) << reports;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TheTemporaryNameHeldBy,
+    ::testing::Values(
+        TemporaryNameCase{"AFileACrashLeft", nullptr,
+                          [](const auto& temporary, const auto&) { WriteFile(temporary, "half a save"); }, true},
+        TemporaryNameCase{"ALinkToAFileElsewhere", testsupport::platform::kSymbolicLinks,
+                          [](const auto& temporary, const auto& outside) {
+                              std::filesystem::create_symlink(outside, temporary);
+                          },
+                          true},
+        TemporaryNameCase{"ANamedPipe", testsupport::platform::kNamedPipes,
+                          [](const auto& temporary, const auto&) {
+#ifndef _WIN32
+                              ASSERT_EQ(mkfifo(temporary.c_str(), 0644), 0);
+#else
+                              (void)temporary;
+#endif
+                          },
+                          true},
+        TemporaryNameCase{"AFolder", nullptr,
+                          [](const auto& temporary, const auto&) {
+                              std::filesystem::create_directories(temporary / "inside");
+                          },
+                          false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The order that makes a save survive a power cut: the new bytes reach the
 // disk before the rename makes them the settings, and the rename reaches

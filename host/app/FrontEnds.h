@@ -17,7 +17,7 @@ namespace app {
 // Main thread. Runs the window on the runner's loop and input path, with its
 // host and state as the script left them, until it is closed (or for maxFrames, if not
 // 0); false, with the reason, if it cannot be opened.
-bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::string& screenshot, std::string* error);
+bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error);
 // Any thread or a signal handler: the window closes after its frame.
 void RequestWindowClose();
 // Main thread. The pictures written into folder; none, with the reason, on failure.

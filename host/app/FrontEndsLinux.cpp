@@ -5,7 +5,7 @@
 
 namespace app {
 
-bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::string& screenshot, std::string* error)
+bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error)
 {
     return host::RunInteractiveWindow(runner, maxFrames, screenshot, error);
 }

@@ -11,7 +11,7 @@ constexpr const char* kUnavailable = "the window and the pictures are not built 
 
 }  // namespace
 
-bool RunWindow(host::ScriptRunner&, int, const std::string&, std::string* error)
+bool RunWindow(host::ScriptRunner&, int, const std::filesystem::path&, std::string* error)
 {
     if (error) *error = kUnavailable;
     return false;

@@ -13,4 +13,9 @@ namespace app {
 // Main thread, from main. The arguments after the program's name.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Main thread, before standard input is read: it then gives its bytes as
+// they are. On Linux it always does; on Windows its text mode would end it
+// at a Ctrl-Z byte and turn line breaks into something else.
+void ReadStandardInputAsBytes();
+
 }  // namespace app

@@ -1,6 +1,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include <filesystem>
 
 #include "ProgramArguments.h"
@@ -15,6 +20,11 @@ std::vector<std::string> ProgramArguments(int, char**)
     for (int i = 1; wide && i < count; ++i) arguments.push_back(std::filesystem::path(wide[i]).u8string());
     if (wide) LocalFree(wide);
     return arguments;
+}
+
+void ReadStandardInputAsBytes()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
 }
 
 }  // namespace app

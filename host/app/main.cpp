@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CommandLine.h"
@@ -21,29 +22,50 @@
 
 namespace {
 
+// The exit status: 2 alone when nothing ran, otherwise the sum of what
+// went wrong, each failure its own bit.
+enum ExitCode {
+    kAllWell = 0,
+    kModuleRefused = 1,
+    kNothingRan = 2,
+    kBadLines = 4,
+    kSettingsNotSaved = 8,
+    kRecordingCut = 16,
+    kFrontEndFailed = 32,
+};
+
 void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: quellor-host [--game DIR] [--module FILE]... [--script FILE|-] [--gui [--frames N]]\n"
-                 "                    [--render DIR] [--record FILE]\n"
-                 "  --game DIR      the game folder (default: .); relative paths start there: those of\n"
-                 "                  --module, --script and load lines, and the files modules read\n"
-                 "  --module FILE   load a module before the script runs (may repeat)\n"
-                 "  --script FILE   the lines to play; - reads standard input, which is also the\n"
-                 "                  default when neither --gui nor --render is given\n"
-                 "  --gui           then open the sandbox in a window (needs a display)\n"
-                 "  --frames N      close the window after N frames\n"
-                 "  --screenshot F  write the window's last frame to the PNG file F\n"
-                 "  --render DIR    then render the README pictures into DIR, headless\n"
-                 "  --record FILE   write, as the session goes, a script of everything that reaches the\n"
-                 "                  host (script lines, the window's input, the game time between\n"
-                 "                  them); --script FILE replays it headless to the same transcript\n"
-                 "  --help          print this and exit\n"
+                 "usage: quellor-host [--game DIR] [--module FILE]... [--script FILE|-] [--record FILE]\n"
+                 "                    [--gui [--frames N] [--screenshot FILE]] [--render DIR]\n"
+                 "  --game DIR        the game folder (default: .). Every relative path starts there:\n"
+                 "                    those of the options below, of load lines, and the files modules read\n"
+                 "  --module FILE     load a module before the script runs (may repeat)\n"
+                 "  --script FILE     the lines to play; - reads standard input, which is also the\n"
+                 "                    default when neither --gui nor --render is given\n"
+                 "  --record FILE     write, as the session goes, a script of everything that reaches the\n"
+                 "                    host (script lines, the window's input, the game time between\n"
+                 "                    them); --script FILE replays it headless to the same transcript.\n"
+                 "                    It may not be the script itself\n"
+                 "  --gui             then open the sandbox in a window (needs a display)\n"
+                 "  --frames N        close the window after N frames\n"
+                 "  --screenshot FILE write the window's last frame to the PNG file FILE\n"
+                 "  --render DIR      then render the README pictures into DIR, headless\n"
+                 "  --help            print this and exit\n"
                  "\n"
                  "A script line is a match line, an input line or a console line. Match lines:\n"
                  "%s"
                  "Anything else goes to the host's console, for example: togglequellor,\n"
-                 "skipMissingCheckbox 1, bind G togglequellor, openmenu settings.\n",
+                 "skipMissingCheckbox 1, bind G togglequellor, openmenu settings.\n"
+                 "\n"
+                 "Exit status: 0 when everything ran and was kept; 2 for bad usage or a file that\n"
+                 "could not be opened before anything ran; otherwise the sum of\n"
+                 "  1  a --module was refused\n"
+                 "  4  a script line was bad\n"
+                 "  8  a settings save failed: changes made in the session are not stored\n"
+                 "  16 the recording could not be written to its end\n"
+                 "  32 the window could not be opened, or the pictures could not be written\n",
                  host::kScriptVerbs);
 }
 
@@ -62,6 +84,14 @@ void PrintEntry(const host::EntryLine& entry)
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
+}
+
+// Whether both name the same existing file, however they are spelled (a
+// link, a relative and an absolute path, a hard link).
+bool SameFile(const std::filesystem::path& one, const std::filesystem::path& other)
+{
+    std::error_code status;
+    return std::filesystem::equivalent(one, other, status) && !status;
 }
 
 }  // namespace
@@ -91,11 +121,47 @@ int main(int argc, char** argv)
         else if (argument == "--record" && hasValue) recording = arguments[++i];
         else if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
-            return 0;
+            return kAllWell;
         } else {
             std::fprintf(stderr, "quellor-host: unknown option or missing value: %s\n", OneLine(argument).c_str());
             PrintUsage(stderr);
-            return 2;
+            return kNothingRan;
+        }
+    }
+    // One rule for every relative path: it starts at the game folder.
+    const auto inGameFolder = [&](const std::string& text) {
+        const std::filesystem::path path = std::filesystem::u8path(text);
+        return path.is_relative() ? options.gameFolder / path : path;
+    };
+    if (script.empty() && !gui && renderFolder.empty()) script = "-";
+    const std::filesystem::path scriptFile = script == "-" ? std::filesystem::path() : inGameFolder(script);
+    const std::filesystem::path recordFile = recording.empty() ? std::filesystem::path() : inGameFolder(recording);
+
+    // Checked before anything is opened for writing: the recording would
+    // empty the script it is about to read, then read its own lines back.
+    if (!recording.empty() && !scriptFile.empty() && SameFile(scriptFile, recordFile)) {
+        std::fprintf(stderr, "quellor-host: --record %s names the script itself; record into another file\n",
+                     OneLine(host::PathText(recordFile)).c_str());
+        return kNothingRan;
+    }
+    std::ifstream file;
+    if (!scriptFile.empty()) {
+        // As bytes: on Windows, text mode would end the script at a Ctrl-Z.
+        file.open(scriptFile, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "quellor-host: cannot read %s\n", OneLine(host::PathText(scriptFile)).c_str());
+            return kNothingRan;
+        }
+    } else if (!script.empty()) {
+        app::ReadStandardInputAsBytes();
+    }
+    host::OutputFile recordOutput;
+    if (!recording.empty()) {
+        std::string error;
+        if (!recordOutput.Open(recordFile, error)) {
+            std::fprintf(stderr, "quellor-host: cannot write %s: %s\n", OneLine(host::PathText(recordFile)).c_str(),
+                         error.c_str());
+            return kNothingRan;
         }
     }
 
@@ -110,25 +176,16 @@ int main(int argc, char** argv)
         if (!host.modules.Load(std::filesystem::u8path(module))) ++failedModules;
     }
 
-    if (script.empty() && !gui && renderFolder.empty()) script = "-";
-    std::ifstream file;
-    if (!script.empty() && script != "-") {
-        const std::filesystem::path scriptFile = std::filesystem::u8path(script);
-        file.open(scriptFile.is_relative() ? options.gameFolder / scriptFile : scriptFile);
-        if (!file) {
-            std::fprintf(stderr, "quellor-host: cannot read %s\n", OneLine(script).c_str());
-            return 2;
-        }
-    }
-    std::ofstream recordFile;
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!recording.empty()) {
-        recordFile.open(std::filesystem::u8path(recording), std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
-            std::fprintf(stderr, "quellor-host: cannot write %s\n", recording.c_str());
-            return 2;
-        }
-        recorder = std::make_unique<host::SessionRecorder>(host.loop, recordFile);
+        recorder = std::make_unique<host::SessionRecorder>(
+            host.loop, [&recordOutput](std::string_view text, std::string& error) {
+                return recordOutput.Append(text, error);
+            });
+        recorder->onFailure = [&recordFile](const std::string& error) {
+            std::fprintf(stderr, "quellor-host: the recording %s stopped here: %s\n",
+                         OneLine(host::PathText(recordFile)).c_str(), error.c_str());
+        };
         std::string replay = "replay: quellor-host";
         for (const std::string& module : modules) replay += " --module " + module;
         recorder->Note(replay + " --script FILE, in a game folder whose stored settings are as they were when this began");
@@ -142,7 +199,7 @@ int main(int argc, char** argv)
     bool guiLines = false;
     std::string line;
     if (file.is_open()) {
-        while (!guiLines && std::getline(file, line)) guiLines = host::ScriptRunner::NeedsGui(line);
+        while (!guiLines && host::ReadScriptLine(file, line)) guiLines = host::ScriptRunner::NeedsGui(line);
         file.clear();
         file.seekg(0);
     }
@@ -155,32 +212,42 @@ int main(int argc, char** argv)
 
     std::istream& input = script == "-" ? std::cin : file;
     int badLines = 0;
-    while (!script.empty() && std::getline(input, line)) {
+    while (!script.empty() && host::ReadScriptLine(input, line)) {
         if (!runner.RunLine(line)) ++badLines;
     }
 
+    int status = kAllWell;
     std::string error;
     if (gui) {
         // Interrupted, the window closes after its frame and the host unloads
         // its modules as usual.
         app::OnEndRequest(app::RequestWindowClose);
-    }
-    if (gui && !app::RunWindow(runner, frames, screenshot, &error)) {
-        std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
-        return 3;
+        if (!app::RunWindow(runner, frames, screenshot.empty() ? std::filesystem::path() : inGameFolder(screenshot),
+                            &error)) {
+            std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
+            status |= kFrontEndFailed;
+        }
     }
     if (!renderFolder.empty()) {
-        const auto pictures = app::RenderPictures(host, std::filesystem::u8path(renderFolder), &error);
+        const auto pictures = app::RenderPictures(host, inGameFolder(renderFolder), &error);
         if (pictures.empty()) {
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
-            return 3;
+            status |= kFrontEndFailed;
         }
-        for (const auto& picture : pictures) std::printf("picture   %s\n", host::PathText(picture).c_str());
+        for (const auto& picture : pictures) std::printf("picture   %s\n", OneLine(host::PathText(picture)).c_str());
     }
     runner.SetRecorder(nullptr);
     if (screen) screen->Panel().onAction = nullptr;
     if (recorder) recorder->Finish();
     host.modules.UnloadAll();
-    std::printf("-- %d bad line(s), %d module(s) refused\n", badLines, failedModules);
-    return failedModules == 0 ? 0 : 1;
+
+    const int failedSaves = host.settings.FailedSaves();
+    const bool recordingCut = recorder && recorder->Failed();
+    if (failedModules > 0) status |= kModuleRefused;
+    if (badLines > 0) status |= kBadLines;
+    if (failedSaves > 0) status |= kSettingsNotSaved;
+    if (recordingCut) status |= kRecordingCut;
+    std::printf("-- %d bad line(s), %d module(s) refused, %d failed save(s)%s; exit status %d\n", badLines,
+                failedModules, failedSaves, recordingCut ? ", the recording stopped short" : "", status);
+    return status;
 }

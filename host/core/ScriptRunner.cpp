@@ -44,6 +44,13 @@ bool ParseSeconds(const std::string& text, double& seconds)
 
 }  // namespace
 
+bool ReadScriptLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 bool ScriptRunner::NeedsGui(const std::string& line)
 {
     const std::vector<std::string> words = SplitWords(Trim(line));

@@ -7,6 +7,7 @@
 // kScriptVerbs below lists the match and input lines.
 
 #include <functional>
+#include <istream>
 #include <string>
 
 #include "GameLoop.h"
@@ -49,6 +50,12 @@ inline constexpr char kScriptVerbs[] =
     "  pad NAME           a gamepad button or axis (XboxTypeS_...) reaches the game\n"
     "  panel BUTTON       a button of the sandbox panel: Goal blue, Goal orange,\n"
     "                     Teammate leaves, Teammate joins, End match, Settings\n";
+
+// Reads the next line of a script from in, opened as bytes: everything up
+// to the line break, without it and without a carriage return before it.
+// False at the end of the input. The bytes are not otherwise looked at:
+// a Ctrl-Z or a NUL is part of its line.
+bool ReadScriptLine(std::istream& in, std::string& line);
 
 class ScriptRunner {
 public:

@@ -18,25 +18,37 @@ std::string WaitLine(std::int64_t micros)
     return text;
 }
 
-SessionRecorder::SessionRecorder(const GameLoop& loop, std::ostream& out)
-    : loop_(loop), out_(out), mark_(loop.NowMicros())
+SessionRecorder::SessionRecorder(const GameLoop& loop, Writer write)
+    : loop_(loop), write_(std::move(write)), mark_(loop.NowMicros())
 {
 }
 
-void SessionRecorder::WriteWait()
+void SessionRecorder::AppendWaits(std::string& text)
 {
     while (loop_.NowMicros() > mark_) {
         const std::int64_t step = std::min(loop_.NowMicros() - mark_, kLongestWait);
-        out_ << WaitLine(step) << '\n';
+        text += WaitLine(step);
+        text += '\n';
         mark_ += step;
     }
 }
 
+void SessionRecorder::Write(const std::string& text)
+{
+    if (Failed() || text.empty()) return;
+    std::string error;
+    if (write_(text, error)) return;
+    error_ = error.empty() ? "the write failed" : error;
+    if (onFailure) onFailure(error_);
+}
+
 void SessionRecorder::BeforeLine(const std::string& line)
 {
-    WriteWait();
-    out_ << line << '\n';
-    out_.flush();
+    std::string text;
+    AppendWaits(text);
+    text += line;
+    text += '\n';
+    Write(text);
     lineRunning_ = true;
 }
 
@@ -48,18 +60,19 @@ void SessionRecorder::AfterLine()
 
 void SessionRecorder::Finish()
 {
-    WriteWait();
-    out_.flush();
+    std::string text;
+    AppendWaits(text);
+    Write(text);
 }
 
 void SessionRecorder::Note(const std::string& text)
 {
-    if (!lineRunning_) WriteWait();
-    std::string oneLine = text;
-    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-    std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
-    out_ << "# " << oneLine << '\n';
-    out_.flush();
+    std::string line;
+    if (!lineRunning_) AppendWaits(line);
+    line += "# ";
+    for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+    line += '\n';
+    Write(line);
 }
 
 }  // namespace host

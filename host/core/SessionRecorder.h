@@ -7,8 +7,9 @@
 // and the waits are written to the microsecond.
 
 #include <cstdint>
-#include <ostream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "GameLoop.h"
 
@@ -16,9 +17,15 @@ namespace host {
 
 class SessionRecorder {
 public:
-    // Both must outlive the recorder; out is flushed after every line, so a
-    // session cut short leaves what it had.
-    SessionRecorder(const GameLoop& loop, std::ostream& out);
+    // Appends text to the recording and makes it last (a session cut short
+    // keeps what it had); false, with the system's reason, when it could
+    // not. Called on the game thread.
+    using Writer = std::function<bool(std::string_view text, std::string& error)>;
+
+    // The loop must outlive the recorder. After the first write that fails
+    // the recorder writes nothing more: a recording with a hole in it would
+    // replay as another session.
+    SessionRecorder(const GameLoop& loop, Writer write);
 
     // A line about to run, at the loop's time now.
     void BeforeLine(const std::string& line);
@@ -31,13 +38,22 @@ public:
     // The session ends: the game time since the last line is written too.
     void Finish();
 
+    // Whether a write failed, and the system's reason for it.
+    bool Failed() const { return !error_.empty(); }
+    const std::string& Error() const { return error_; }
+    // Called once, on the game thread, when a write fails.
+    std::function<void(const std::string& error)> onFailure;
+
 private:
-    void WriteWait();
+    // The waits for the game time since the mark, appended to text.
+    void AppendWaits(std::string& text);
+    void Write(const std::string& text);
 
     const GameLoop& loop_;
-    std::ostream& out_;
+    Writer write_;
     std::int64_t mark_;
     bool lineRunning_ = false;
+    std::string error_;
 };
 
 // The "wait" line for micros of game time, to the microsecond.

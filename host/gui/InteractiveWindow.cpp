@@ -133,7 +133,7 @@ void ForwardGamepads(ScriptRunner& runner, Gamepads& gamepads)
     for (const std::string& name : gamepads.Poll()) runner.RunLine("pad " + name);
 }
 
-bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string& screenshot, std::string* error)
+bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error)
 {
     Host& host = runner.GetHost();
     if (!glfwInit()) {
@@ -207,7 +207,7 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (!screenshot.empty() &&
             ((maxFrames > 0 && rendered - firstFrame >= maxFrames) || glfwWindowShouldClose(window)))
-            saved = WriteFramebufferPng(width, height, screenshot, error);
+            saved = WriteFramebufferPng(width, height, screenshot.string(), error);
         glfwSwapBuffers(window);
         // Once a couple of frames have laid out the windows, the player can
         // use them. Said beside the transcript, which it is not part of.

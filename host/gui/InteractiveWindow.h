@@ -7,6 +7,7 @@
 // through the runner as an input line (ScriptRunner.h), the way a script
 // gives it, so a recording of the lines replays the session.
 
+#include <filesystem>
 #include <string>
 
 #include "InputMapping.h"
@@ -17,7 +18,7 @@ namespace host {
 // Runs until the window closes, or for maxFrames frames when that is above 0;
 // then writes the last frame to screenshot, when that is not empty. Returns
 // false, with the reason in error, when no window can be opened.
-bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::string& screenshot, std::string* error);
+bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error);
 
 // Asks the window to close after its current frame, as closing it does.
 // Safe to call from a signal handler.

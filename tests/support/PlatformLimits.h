@@ -18,9 +18,18 @@ inline constexpr const char* kFileSizeLimit = "Windows has no file-size limit (u
 // The peak memory of a child process is read from wait4's resource usage,
 // which Windows does not have.
 inline constexpr const char* kChildPeakMemory = "Windows has no wait4 resource usage of a child process";
+// A file every write to fails as on a full disk (/dev/full), and named
+// pipes in a folder (mkfifo), are Linux's.
+inline constexpr const char* kFullDevice = "Windows has no /dev/full";
+inline constexpr const char* kNamedPipes = "Windows has no named pipes in a folder (mkfifo)";
+// Making a symbolic link needs a privilege there that a test does not have.
+inline constexpr const char* kSymbolicLinks = "Windows lets only privileged users make symbolic links";
 #else
 inline constexpr const char* kFileSizeLimit = nullptr;
 inline constexpr const char* kChildPeakMemory = nullptr;
+inline constexpr const char* kFullDevice = nullptr;
+inline constexpr const char* kNamedPipes = nullptr;
+inline constexpr const char* kSymbolicLinks = nullptr;
 #endif
 
 }  // namespace testsupport::platform

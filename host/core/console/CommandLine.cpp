@@ -154,6 +154,12 @@ std::string QuoteText(const std::string& text)
     return quoted;
 }
 
+std::string QuotedExcerpt(const std::string& text, std::size_t most)
+{
+    if (text.size() <= most) return QuoteText(text);
+    return QuoteText(text.substr(0, most)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void AppendQuoted(std::string& out, std::string_view text)
 {
     out += '"';

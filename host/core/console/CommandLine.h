@@ -41,6 +41,11 @@ std::string QuoteText(const std::string& text);
 // The same, appended to out.
 void AppendQuoted(std::string& out, std::string_view text);
 
+// A text from outside for a message, quoted as QuoteText quotes it: whole
+// up to most bytes; a longer one by its first most bytes, then "..." and
+// its length, so that a megabyte line is not echoed whole.
+std::string QuotedExcerpt(const std::string& text, std::size_t most = 40);
+
 // Appends text to out with its control bytes and NUL escaped as QuoteText
 // escapes them (\n, \xHH), and nothing else changed: a text from outside
 // printed as one line.

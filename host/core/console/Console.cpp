@@ -137,8 +137,7 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
         problem = std::to_string(value.size()) + " bytes, more than the " + std::to_string(kMaxValueLength) +
                   " a value may hold";
     if (!problem.empty()) {
-        const std::string shown = value.size() > 40 ? QuoteText(value.substr(0, 40)) + "..." : QuoteText(value);
-        Print("Refused value " + shown + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value->text));
+        Print("Refused value " + QuotedExcerpt(value) + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value->text));
         return false;
     }
     const std::string oldValue = variable->value->text;
@@ -195,7 +194,7 @@ void Console::ExecuteOne(const std::string& commandLine)
 {
     std::vector<CommandWord> words;
     std::string error;
-    if (!ParseCommandWords(commandLine, words, error)) return Print(error + ": " + commandLine);
+    if (!ParseCommandWords(commandLine, words, error)) return Print(error + " in " + QuotedExcerpt(commandLine));
     const std::string& name = words.front().text;
 
     if (name == "bind") {
@@ -239,7 +238,7 @@ void Console::ExecuteOne(const std::string& commandLine)
     }
     const auto command = std::find_if(commands_.begin(), commands_.end(),
                                       [&](const Command& candidate) { return candidate.name == name; });
-    if (command == commands_.end()) return Print("Unknown command: " + name);
+    if (command == commands_.end()) return Print("Unknown command: " + QuotedExcerpt(name));
     std::vector<std::string> arguments;
     for (const CommandWord& word : words) arguments.push_back(word.text);
     // The handler may register commands while it runs; call a copy.

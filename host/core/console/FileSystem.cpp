@@ -7,11 +7,19 @@ bool FileSystem::ReplaceFile(const std::filesystem::path& file, const std::strin
     std::filesystem::path temporary = file;
     temporary += ".tmp";
     bool taken = false;
+    // Made new, so that nothing already there is opened: what holds the
+    // name goes first (Remove follows no link and leaves a folder alone).
+    bool written = Write(temporary, contents, true, taken, error);
+    if (!written && taken) {
+        Remove(temporary);
+        written = Write(temporary, contents, true, taken, error);
+        if (!written && taken) error = "a folder, or something else the host does not remove, holds the name (" + error + ")";
+    }
     // A partial temporary file would hold the very space a full disk lacks,
     // and would be mistaken for settings; it goes on every failure.
-    if (!Write(temporary, contents, false, taken, error) || !FlushToDisk(temporary, error)) {
+    if (!written || !FlushToDisk(temporary, error)) {
         error = "could not write " + PathText(temporary) + ": " + error + "; the previous file stays";
-        Remove(temporary);
+        if (!taken) Remove(temporary);
         return false;
     }
     if (!Rename(temporary, file, error)) {

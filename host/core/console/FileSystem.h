@@ -8,8 +8,10 @@
 // Game thread only. Every failure's text names what failed and the system's
 // own reason.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -22,6 +24,11 @@ public:
     // after a crash or a power cut file is either the old one or the new one.
     // On failure the temporary file is gone and file is as it was, except
     // when only the folder's flush failed, which error then says.
+    //
+    // file.tmp is always created new, never opened where it stands: whatever
+    // holds the name (a temporary file a crash left, a link, a pipe) is
+    // removed first, without following it, and the file made again; a
+    // folder of that name is left alone and the save fails.
     bool ReplaceFile(const std::filesystem::path& file, const std::string& contents, std::string& error);
 
     // Writes contents to a file of that name only if none exists: false with
@@ -43,10 +50,32 @@ public:
     virtual void Remove(const std::filesystem::path& file);
 };
 
-// A path as text for messages, in UTF-8 on every platform.
+// A file written from its start as a session goes: each Append hands the
+// text whole to the system, so that what was appended outlives the program
+// if it is killed. Game thread only. OpenOutputFile and Append are defined
+// with the file system's steps, for the platform.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates file, or empties it if it exists; false with the system's
+    // reason on failure.
+    bool Open(const std::filesystem::path& file, std::string& error);
+    bool Append(std::string_view text, std::string& error);
+
+private:
+    void Close();
+    std::intptr_t handle_ = -1;
+};
+
+// A path as text for messages: UTF-8, with the platform's own separators
+// (a path joined from a folder and a relative name mixes them on Windows).
 inline std::string PathText(const std::filesystem::path& path)
 {
-    return path.u8string();
+    return std::filesystem::path(path).make_preferred().u8string();
 }
 
 }  // namespace host

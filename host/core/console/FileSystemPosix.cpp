@@ -19,6 +19,24 @@ std::string SystemError()
     return std::strerror(errno);
 }
 
+// Writes all of text to descriptor, however many calls it takes.
+bool WriteAll(int descriptor, std::string_view text, std::string& error)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            // A file-size limit shows here as EFBIG, since the host ignores
+            // the signal that would otherwise end it.
+            error = count < 0 ? SystemError() : "nothing could be written";
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FileSystem::Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
@@ -32,18 +50,9 @@ bool FileSystem::Write(const std::filesystem::path& file, const std::string& con
         error = SystemError();
         return false;
     }
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t count = write(descriptor, contents.data() + written, contents.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            // A file-size limit shows here as EFBIG, since the host ignores
-            // the signal that would otherwise end it.
-            error = count < 0 ? SystemError() : "nothing could be written";
-            close(descriptor);
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
+    if (!WriteAll(descriptor, contents, error)) {
+        close(descriptor);
+        return false;
     }
     if (close(descriptor) != 0) {
         error = SystemError();
@@ -70,6 +79,38 @@ bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     error = SystemError();
     return false;
+}
+
+OutputFile::~OutputFile()
+{
+    Close();
+}
+
+void OutputFile::Close()
+{
+    if (handle_ >= 0) close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+bool OutputFile::Open(const std::filesystem::path& file, std::string& error)
+{
+    Close();
+    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        error = SystemError();
+        return false;
+    }
+    handle_ = descriptor;
+    return true;
+}
+
+bool OutputFile::Append(std::string_view text, std::string& error)
+{
+    if (handle_ < 0) {
+        error = "the file is not open";
+        return false;
+    }
+    return WriteAll(static_cast<int>(handle_), text, error);
 }
 
 }  // namespace host

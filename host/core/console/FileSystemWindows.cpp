@@ -10,6 +10,31 @@
 
 namespace host {
 
+namespace {
+
+// Writes all of text to handle, however many calls it takes.
+bool WriteAll(HANDLE handle, std::string_view text, std::string& error)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1u << 30));
+        DWORD count = 0;
+        if (!WriteFile(handle, text.data() + written, chunk, &count, nullptr) || count == 0) {
+            error = WindowsErrorText(GetLastError());
+            return false;
+        }
+        written += count;
+    }
+    return true;
+}
+
+HANDLE AsHandle(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
 bool FileSystem::Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
                        std::string& error)
 {
@@ -19,19 +44,12 @@ bool FileSystem::Write(const std::filesystem::path& file, const std::string& con
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         taken = exclusive && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS);
-        error = WindowsErrorText(code);
+        error = WindowsErrorText(code, file.filename().u8string());
         return false;
     }
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size() - written, 1u << 30));
-        DWORD count = 0;
-        if (!WriteFile(handle, contents.data() + written, chunk, &count, nullptr) || count == 0) {
-            error = WindowsErrorText(GetLastError());
-            CloseHandle(handle);
-            return false;
-        }
-        written += count;
+    if (!WriteAll(handle, contents, error)) {
+        CloseHandle(handle);
+        return false;
     }
     if (!CloseHandle(handle)) {
         error = WindowsErrorText(GetLastError());
@@ -62,6 +80,40 @@ bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     error = WindowsErrorText(GetLastError());
     return false;
+}
+
+OutputFile::~OutputFile()
+{
+    Close();
+}
+
+void OutputFile::Close()
+{
+    if (handle_ != -1) CloseHandle(AsHandle(handle_));
+    handle_ = -1;
+}
+
+bool OutputFile::Open(const std::filesystem::path& file, std::string& error)
+{
+    Close();
+    // Others may read it as it grows (a player following a session).
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = WindowsErrorText(GetLastError());
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+bool OutputFile::Append(std::string_view text, std::string& error)
+{
+    if (handle_ == -1) {
+        error = "the file is not open";
+        return false;
+    }
+    return WriteAll(AsHandle(handle_), text, error);
 }
 
 }  // namespace host

@@ -45,6 +45,7 @@ SettingsStore::SettingsStore(std::filesystem::path file, Record& record, bool en
     : file_(std::move(file)),
       record_(record),
       fileSystem_(fileSystem ? std::move(fileSystem) : std::make_shared<FileSystem>()),
+      enabled_(enabled),
       savingEnabled_(enabled)
 {
 }
@@ -196,7 +197,11 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
 
 void SettingsStore::Save(const Console& console)
 {
-    if (restoring_ || !savingEnabled_) return;
+    if (restoring_) return;
+    if (!savingEnabled_) {
+        if (enabled_) ++failedSaves_;
+        return;
+    }
     // An action changes a few entries, of thousands maybe: only their lines
     // are made again, in place in the kept text, and what did not change is
     // not even looked at, so that a save costs little more than the writing
@@ -211,7 +216,10 @@ void SettingsStore::Save(const Console& console)
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);
     std::string error;
-    if (!fileSystem_->ReplaceFile(file_, text_, error)) Report(error);
+    if (!fileSystem_->ReplaceFile(file_, text_, error)) {
+        ++failedSaves_;
+        Report(error);
+    }
 }
 
 void SettingsStore::Rebuild(const Console& console)

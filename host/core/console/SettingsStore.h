@@ -44,6 +44,10 @@ public:
     void Save(const Console& console);
 
     bool SavingEnabled() const { return savingEnabled_; }
+    // Saves that were due but did not write the file: a write that failed,
+    // or a change made while saving was off because the file could not be
+    // read or set aside. What they held is not stored.
+    int FailedSaves() const { return failedSaves_; }
     const std::filesystem::path& File() const { return file_; }
     // Where the last damaged file was set aside, if any.
     const std::filesystem::path& SetAside() const { return setAside_; }
@@ -78,8 +82,10 @@ private:
     std::shared_ptr<FileSystem> fileSystem_;
     std::map<std::string, std::string> values_;
     std::map<std::string, std::string> binds_;
+    const bool enabled_;
     bool savingEnabled_ = true;
     bool restoring_ = false;
+    int failedSaves_ = 0;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
     // The text a save writes, kept from save to save: a line for each of

@@ -83,9 +83,10 @@ private:
     std::string localName_ = "You";
     pluginsdk::ObjectAddress localAddress_ = 0;  // the local player's record, 0 while absent
     pluginsdk::ObjectAddress gameState_ = 0;     // the game state object's address while in a game
-    // One record object for every player ever added, kept for the match's
-    // life so that no address is handed out twice and a kept handle never
-    // reads freed memory: a byte a player ever added.
+    // One record object for every player ever added, kept for the host's
+    // whole run so that no address is handed out twice and a kept handle
+    // never reads freed memory or another player's: about a byte a player
+    // ever added (a million joins hold about a megabyte).
     std::deque<pluginsdk::PlayerRecordObject> playerObjects_;
     pluginsdk::PlayerControllerObject controller_{0};
     pluginsdk::GameStateObject gameStateObject_{nullptr, 0, 0};

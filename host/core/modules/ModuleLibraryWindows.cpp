@@ -49,7 +49,7 @@ LibraryHandle OpenLibrary(const std::filesystem::path& file, bool keepMapped, st
     absolute.make_preferred();  // the loader's path rules want backslashes
     HMODULE module = LoadLibraryExW(absolute.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) {
-        error = WindowsErrorText(GetLastError());
+        error = WindowsErrorText(GetLastError(), file.filename().u8string());
         return nullptr;
     }
     if (keepMapped) {
