@@ -80,12 +80,14 @@ ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments)
     return run;
 }
 
-// Transcript lines of one kind, as the program prints them.
+// Transcript lines of one kind, as the program prints them (without the
+// carriage return a Windows console line ends with).
 std::vector<std::string> PrintedLines(const std::string& transcript, const std::string& kind)
 {
     std::vector<std::string> lines;
     std::istringstream in(transcript);
     for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind(kind + " ", 0) == 0) lines.push_back(line);
     }
     return lines;
