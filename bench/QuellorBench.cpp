@@ -41,7 +41,6 @@
 #include <vector>
 
 #include "AllocationCount.h"
-#include "GuiDriver.h"
 #include "HeadlessImGui.h"
 #include "KeyNames.h"
 #include "QuellorPage.h"
@@ -115,15 +114,15 @@ struct BenchSandbox {
             std::abort();
         }
         host = sandbox->host.get();
-        gui = std::make_unique<host::GuiDriver>(*host);
-        host->SetMenuOpen(host::kSettingsMenu, true);
+        gui = std::make_unique<testsupport::GuiPlayer>(*sandbox->runner);
+        sandbox->runner->RunLine("openmenu settings");
         gui->Frames(3);
     }
     void Set(const std::string& variable, const std::string& value) { host->console.SetValue(variable, value); }
 
     std::unique_ptr<testsupport::Sandbox> sandbox;
     host::Host* host = nullptr;
-    std::unique_ptr<host::GuiDriver> gui;
+    std::unique_ptr<testsupport::GuiPlayer> gui;
 };
 
 // One sandbox for each module, made on first use and kept for the run.
@@ -211,7 +210,7 @@ enum class List { Closed, Open, Filtered };
 
 void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool plainCombo)
 {
-    host::GuiDriver& gui = *sandbox.gui;
+    testsupport::GuiPlayer& gui = *sandbox.gui;
     if (plainCombo) sandbox.Set("stockPlainCombo", "1");
     gui.Frames(2);
     if (list != List::Closed) {
@@ -222,11 +221,12 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool 
         if (list == List::Filtered) gui.TypeText("left");
         gui.Frames(2);
     }
-    gui.Pass().IO().MousePos = ImVec2(-100.0f, -100.0f);
+    gui.MoveMouse(ImVec2(-100.0f, -100.0f));
     if (!gui.Pass().ScreenToasts().empty()) pagesWithToasts.insert(currentCase);
     {
+        // The frames themselves, as the game's loop draws them.
         Measured measured(state);
-        for (auto _ : state) gui.Frame();
+        for (auto _ : state) sandbox.host->loop.Frames(1);
     }
     if (list != List::Closed) rowsShown[currentCase] = DrawnRows(gui.Context(), quellor::BindableKeyNames());
     // A click outside closes the list, whoever has the keyboard focus.

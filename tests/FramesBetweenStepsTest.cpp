@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "GuiDriver.h"
 #include "QuellorPage.h"
 #include "Sandbox.h"
 
@@ -21,7 +20,7 @@ class PageSession {
 public:
     // Lines run before the page is first drawn.
     explicit PageSession(int framesBetween, const std::vector<std::string>& beforeThePage = {})
-        : sandbox_(testsupport::SandboxBuilder().Build()), gui_(*sandbox_->host), framesBetween_(framesBetween)
+        : sandbox_(testsupport::SandboxBuilder().WithGui().Build()), gui_(*sandbox_->gui), framesBetween_(framesBetween)
     {
         EXPECT_NE(sandbox_->module, nullptr) << sandbox_->loadError;
         Play(beforeThePage);
@@ -56,7 +55,7 @@ public:
 
     demo::QuellorPage Page() const { return demo::QuellorPage(gui_.Pass()); }
     host::Host& Host() { return *sandbox_->host; }
-    host::GuiDriver& Gui() { return gui_; }
+    testsupport::GuiPlayer& Gui() { return gui_; }
     std::string Value(const std::string& name) { return Host().console.Value(name); }
     std::string Bind(const std::string& key) { return Host().console.BindOf(key); }
     bool WindowShown(const char* name)
@@ -67,7 +66,7 @@ public:
 
 private:
     std::unique_ptr<testsupport::Sandbox> sandbox_;
-    host::GuiDriver gui_;
+    testsupport::GuiPlayer& gui_;
     int framesBetween_;
 };
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "GuiDriver.h"
 #include "GuiPass.h"
 #include "HostFixture.h"
 #include "SandboxPanel.h"
@@ -83,7 +82,7 @@ TEST(FrontEnds, HeadlessPicturesShowThePage)
     const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
     ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
     std::string error;
-    const auto pictures = host::RenderPictures(*sandbox->host, sandbox->folder / "pictures", &error);
+    const auto pictures = host::RenderPictures(*sandbox->runner, sandbox->folder / "pictures", &error);
     ASSERT_EQ(pictures.size(), 4u) << error;
     for (const auto& file : pictures) {
         const Picture picture = ReadPicture(file);
@@ -104,7 +103,7 @@ TEST(FrontEnds, PicturesAfterHeadlessFramesShowTheLogo)
     ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
     std::string error;
     ASSERT_TRUE(sandbox->Play({"gui", "openmenu settings", "frame 3", "closemenu settings", "wait 1"}, &error)) << error;
-    const auto pictures = host::RenderPictures(*sandbox->host, sandbox->folder / "pictures", &error);
+    const auto pictures = host::RenderPictures(*sandbox->runner, sandbox->folder / "pictures", &error);
     ASSERT_EQ(pictures.size(), 4u) << error;
     ExpectTheLogoInThePage(ReadPicture(pictures.front()));
 }
@@ -126,11 +125,10 @@ TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
 // the same library, font and style on a headless context of the window's size.
 ImVec2 SetKeybindButtonInTheWindow()
 {
-    const auto sandbox = testsupport::SandboxBuilder().Build();
-    host::GuiDriver gui(*sandbox->host, ImVec2(1280.0f, 720.0f));
-    sandbox->host->SetMenuOpen(host::kSettingsMenu, true);
-    gui.Frames(3);
-    return demo::QuellorPage(gui.Pass()).SetKeybindButton();
+    const auto sandbox = testsupport::SandboxBuilder().WithGui().Build();
+    EXPECT_EQ(sandbox->gui->Pass().IO().DisplaySize.x, 1280.0f) << "the headless GUI is the window's size";
+    EXPECT_TRUE(sandbox->Play({"openmenu settings", "frame 3"}));
+    return demo::QuellorPage(sandbox->gui->Pass()).SetKeybindButton();
 }
 
 // A person at the real window: real X input events through xdotool, the

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <set>
 
-#include "GuiDriver.h"
 #include "InteractiveWindow.h"
 #include "KeyNames.h"
 #include "QuellorPage.h"
@@ -33,19 +32,6 @@ TEST(InputMapping, KeyboardKeys)
         {GLFW_KEY_SPACE, "SpaceBar"}, {GLFW_KEY_GRAVE_ACCENT, "Tilde"}, {GLFW_KEY_UNKNOWN, ""}, {GLFW_KEY_MENU, ""},
     };
     for (const auto& [key, name] : keys) EXPECT_EQ(host::GameKeyName(key), name) << key;
-}
-
-TEST(InputMapping, MouseButtonsAndTheWheel)
-{
-    const std::pair<int, const char*> buttons[] = {
-        {GLFW_MOUSE_BUTTON_LEFT, "LeftMouseButton"}, {GLFW_MOUSE_BUTTON_RIGHT, "RightMouseButton"},
-        {GLFW_MOUSE_BUTTON_MIDDLE, "MiddleMouseButton"}, {GLFW_MOUSE_BUTTON_4, "ThumbMouseButton"},
-        {GLFW_MOUSE_BUTTON_5, "ThumbMouseButton2"}, {GLFW_MOUSE_BUTTON_8, ""},
-    };
-    for (const auto& [button, name] : buttons) EXPECT_EQ(host::GameMouseButtonName(button), name) << button;
-    EXPECT_EQ(host::GameScrollName(1.0), "MouseScrollUp");
-    EXPECT_EQ(host::GameScrollName(-0.5), "MouseScrollDown");
-    EXPECT_EQ(host::GameScrollName(0.0), "");
 }
 
 struct GamepadCase {
@@ -87,9 +73,11 @@ TEST(InputMapping, EveryListedKeyCanComeFromTheWindow)
 {
     std::set<std::string> produced;
     for (int key = 0; key <= GLFW_KEY_LAST; ++key) produced.insert(host::GameKeyName(key));
-    for (int button = 0; button <= GLFW_MOUSE_BUTTON_LAST; ++button) produced.insert(host::GameMouseButtonName(button));
-    produced.insert(host::GameScrollName(1.0));
-    produced.insert(host::GameScrollName(-1.0));
+    // The window's buttons and wheel become input lines, whose game keys
+    // are these.
+    for (const host::MouseButtonNames& button : host::kMouseButtons) produced.insert(button.gameKey);
+    produced.insert(host::kWheelUpKey);
+    produced.insert(host::kWheelDownKey);
     for (int button = 0; button <= GLFW_GAMEPAD_BUTTON_LAST; ++button) {
         host::GamepadKeys pad;
         GLFWgamepadstate state = Rest();
@@ -115,12 +103,11 @@ TEST(InputMapping, EveryListedKeyCanComeFromTheWindow)
 // A gamepad's A, fed through the seam, is captured and bound like a key.
 TEST(InputMapping, AGamepadButtonIsCapturedThroughTheWindowsPath)
 {
-    const auto sandbox = testsupport::SandboxBuilder().Build();
+    const auto sandbox = testsupport::SandboxBuilder().WithGui().Build();
     ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
     host::Host& host = *sandbox->host;
-    host::GuiDriver gui(host);
-    host.SetMenuOpen(host::kSettingsMenu, true);
-    gui.Frames(2);
+    testsupport::GuiPlayer& gui = *sandbox->gui;
+    ASSERT_TRUE(sandbox->Play({"openmenu settings", "frame 2"}));
 
     GLFWgamepadstate pad = Rest();
     host::Gamepads gamepads([&](int joystick, GLFWgamepadstate* state) {
@@ -130,12 +117,10 @@ TEST(InputMapping, AGamepadButtonIsCapturedThroughTheWindowsPath)
     });
     host::ForwardGamepads(*sandbox->runner, gamepads);
     gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
-    host.loop.Ticks(1);
-    gui.Frames(6);
+    ASSERT_TRUE(sandbox->Play({"tick", "frame 6"}));
     pad.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
     host::ForwardGamepads(*sandbox->runner, gamepads);
-    gui.Frames(6);
-    host.loop.Ticks(1);
+    ASSERT_TRUE(sandbox->Play({"frame 6", "tick"}));
     EXPECT_EQ(host.console.Value("skipKeybind"), "XboxTypeS_A");
     EXPECT_EQ(host.console.BindOf("XboxTypeS_A"), "togglequellor");
 }

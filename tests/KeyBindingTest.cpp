@@ -10,7 +10,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "GuiDriver.h"
 #include "QuellorPage.h"
 #include "HostFixture.h"
 
@@ -24,15 +23,10 @@ class KeyCapture : public testsupport::QuellorHostTest {
 protected:
     void SetUp() override
     {
+        builder.WithGui();
         QuellorHostTest::SetUp();
-        gui = std::make_unique<host::GuiDriver>(*host);
         Play({"openmenu settings"});
         gui->Frame();
-    }
-    void TearDown() override
-    {
-        gui.reset();
-        QuellorHostTest::TearDown();
     }
 
     // Presses "Set Keybind" and lets the host run what the button handed it.
@@ -52,8 +46,6 @@ protected:
     bool CaptureWindowOpen() const { return module->windowOpen; }
 
     demo::QuellorPage Page() const { return demo::QuellorPage(gui->Pass()); }
-
-    std::unique_ptr<host::GuiDriver> gui;
 };
 
 TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
@@ -252,16 +244,17 @@ TEST_F(KeyCapture, TheCaptureWindowIs140WideWhereThePromptFitsAndJustWideEnoughW
         bool fits;
     } cases[] = {{0.75f, true}, {1.0f, false}};
     for (const auto& c : cases) {
-        gui.reset();
-        gui = std::make_unique<host::GuiDriver>(*host);  // a fresh context: the size applies once
-        gui->Pass().IO().FontGlobalScale = c.fontScale;
-        Play({"openmenu settings"});
-        gui->Frame();
-        StartCapture();
-        gui->Frames(2);
-        ImGuiWindow* window = gui->Window("Set Keybind");
+        // A sandbox of its own: the window's size applies once a context.
+        const auto fresh = testsupport::SandboxBuilder().WithGui().Build();
+        testsupport::GuiPlayer& player = *fresh->gui;
+        player.Pass().IO().FontGlobalScale = c.fontScale;
+        ASSERT_TRUE(fresh->Play({"openmenu settings", "frame"}));
+        player.Click(demo::QuellorPage(player.Pass()).SetKeybindButton());
+        ASSERT_TRUE(fresh->Play({"tick"}));
+        player.Frames(3);
+        ImGuiWindow* window = player.Window("Set Keybind");
         ASSERT_NE(window, nullptr);
-        ImGui::SetCurrentContext(gui->Context());
+        ImGui::SetCurrentContext(player.Context());
         const float prompt = ImGui::GetFont()->CalcTextSizeA(ImGui::GetFont()->FontSize * c.fontScale * 1.6f,
                                                              FLT_MAX, 0.0f, "Press any key").x;
         const float needed = prompt + 2.0f * ImGui::GetStyle().WindowPadding.x;
@@ -269,7 +262,6 @@ TEST_F(KeyCapture, TheCaptureWindowIs140WideWhereThePromptFitsAndJustWideEnoughW
         EXPECT_FLOAT_EQ(window->Size.x, c.fits ? 140.0f : std::ceil(needed)) << "scale " << c.fontScale;
         EXPECT_FLOAT_EQ(window->Size.y, 40.0f);
         EXPECT_LE(PromptRight(window), window->InnerClipRect.Max.x) << "scale " << c.fontScale;
-        Play({"key Escape", "tick"});
     }
 }
 
@@ -278,7 +270,6 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
     StartCapture();
     Play({"key G"});
     EXPECT_EQ(host->deferred.Pending(), 1);
-    gui.reset();
     ASSERT_TRUE(host->modules.Unload("Quellor"));
     EXPECT_EQ(host->deferred.Pending(), 0);
     Play({"tick"});

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiDriver.h"
 #include "ModuleLibrary.h"
 #include "QuellorPage.h"
 #include "HostFixture.h"
@@ -31,12 +30,12 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
 
         // Every so often, leave a key capture's deferred bind queued.
         if (cycle % 100 == 0) {
-            host::GuiDriver gui(host);
-            host.SetMenuOpen(host::kSettingsMenu, true);
+            testsupport::GuiPlayer gui(runner);
+            ASSERT_TRUE(runner.RunLine("openmenu settings"));
             gui.Frame();
             gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
-            host.loop.Ticks(1);
-            host.PressKey("K");
+            ASSERT_TRUE(runner.RunLine("tick"));
+            ASSERT_TRUE(runner.RunLine("key K"));
             ASSERT_EQ(host.deferred.Pending(), 1);
         }
 

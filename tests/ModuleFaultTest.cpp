@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "GuiDriver.h"
 #include "HostFixture.h"
 
 namespace {
@@ -23,16 +22,15 @@ class ThrowingBesideQuellor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sandbox = testsupport::SandboxBuilder().WithModule(testsupport::TestModulePath("thrower")).Build();
+        sandbox = testsupport::SandboxBuilder().WithModule(testsupport::TestModulePath("thrower")).WithGui().Build();
         thrower = sandbox->module;
         ASSERT_NE(thrower, nullptr) << sandbox->loadError;
         host = sandbox->host.get();
         runner = sandbox->runner.get();
         std::string error;
         ASSERT_NE(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
-        gui = std::make_unique<host::GuiDriver>(*host);
+        gui = sandbox->gui.get();
     }
-    void TearDown() override { gui.reset(); }
 
     // Script lines; "frame" draws a GUI frame.
     void Play(const std::vector<std::string>& lines)
@@ -61,7 +59,7 @@ protected:
     std::unique_ptr<testsupport::Sandbox> sandbox;
     host::Host* host = nullptr;
     host::ScriptRunner* runner = nullptr;
-    std::unique_ptr<host::GuiDriver> gui;
+    testsupport::GuiPlayer* gui = nullptr;
     host::LoadedModule* thrower = nullptr;
 };
 

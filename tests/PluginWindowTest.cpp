@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiDriver.h"
 #include "HostFixture.h"
 
 namespace {
@@ -13,17 +12,10 @@ class PluginWindows : public testsupport::QuellorHostTest {
 protected:
     void SetUp() override
     {
+        builder.WithGui();
         QuellorHostTest::SetUp();
-        std::string error;
-        ASSERT_NE(host->modules.Load(testsupport::TestModulePath("blocker"), &error), nullptr) << error;
-        gui = std::make_unique<host::GuiDriver>(*host);
+        Play({"load " + testsupport::TestModulePath("blocker").u8string()});
     }
-    void TearDown() override
-    {
-        gui.reset();
-        QuellorHostTest::TearDown();
-    }
-    std::unique_ptr<host::GuiDriver> gui;
 };
 
 TEST_F(PluginWindows, AWindowThatBlocksGameInputKeepsTheKeysFromTheGameAndTheBinds)

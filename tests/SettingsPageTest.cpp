@@ -6,7 +6,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "GuiDriver.h"
 #include "QuellorPage.h"
 #include "HostFixture.h"
 
@@ -18,13 +17,8 @@ class SettingsPage : public testsupport::QuellorHostTest {
 protected:
     void SetUp() override
     {
+        builder.WithGui();
         QuellorHostTest::SetUp();
-        gui = std::make_unique<host::GuiDriver>(*host);
-    }
-    void TearDown() override
-    {
-        gui.reset();
-        QuellorHostTest::TearDown();
     }
     // Opens the settings window on the page and draws it.
     void ShowPage()
@@ -42,8 +36,6 @@ protected:
     ImGuiWindow* Settings() const { return gui->Window(host::kSettingsWindowName); }
 
     demo::QuellorPage Page() const { return demo::QuellorPage(gui->Pass()); }
-
-    std::unique_ptr<host::GuiDriver> gui;
 };
 
 TEST_F(SettingsPage, CheckboxesStoreZeroOrOneAndRunTheChangeHandler)

@@ -21,7 +21,7 @@ bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem:
 // Any thread or a signal handler: the window closes after its frame.
 void RequestWindowClose();
 // Main thread. The pictures written into folder; none, with the reason, on failure.
-std::vector<std::filesystem::path> RenderPictures(host::Host& host, const std::filesystem::path& folder,
+std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner& runner, const std::filesystem::path& folder,
                                                   std::string* error);
 
 }  // namespace app

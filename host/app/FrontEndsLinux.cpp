@@ -15,10 +15,10 @@ void RequestWindowClose()
     host::RequestWindowClose();
 }
 
-std::vector<std::filesystem::path> RenderPictures(host::Host& host, const std::filesystem::path& folder,
+std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner& runner, const std::filesystem::path& folder,
                                                   std::string* error)
 {
-    return host::RenderPictures(host, folder, error);
+    return host::RenderPictures(runner, folder, error);
 }
 
 }  // namespace app

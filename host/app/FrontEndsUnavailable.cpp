@@ -19,7 +19,7 @@ bool RunWindow(host::ScriptRunner&, int, const std::filesystem::path&, std::stri
 
 void RequestWindowClose() {}
 
-std::vector<std::filesystem::path> RenderPictures(host::Host&, const std::filesystem::path&, std::string* error)
+std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner&, const std::filesystem::path&, std::string* error)
 {
     if (error) *error = kUnavailable;
     return {};

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "CommandLine.h"
+#include "Text.h"
 #include "FrontEnds.h"
 #include "GuiPass.h"
 #include "Host.h"
@@ -66,7 +66,7 @@ void PrintUsage(std::FILE* to)
                  "  8  a settings save failed: changes made in the session are not stored\n"
                  "  16 the recording could not be written to its end\n"
                  "  32 the window could not be opened, or the pictures could not be written\n",
-                 host::kScriptVerbs);
+                 host::ScriptHelp().c_str());
 }
 
 // A text from outside (an argument, a file name), one line however it is made.
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
         }
     }
     if (!renderFolder.empty()) {
-        const auto pictures = app::RenderPictures(host, inGameFolder(renderFolder), &error);
+        const auto pictures = app::RenderPictures(runner, inGameFolder(renderFolder), &error);
         if (pictures.empty()) {
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
             status |= kFrontEndFailed;

@@ -5,13 +5,18 @@
 
 namespace host {
 
-std::vector<std::filesystem::path> RenderPictures(Host& host, const std::filesystem::path& folder, std::string* error)
+std::vector<std::filesystem::path> RenderPictures(ScriptRunner& runner, const std::filesystem::path& folder,
+                                                  std::string* error)
 {
-    std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::Create(host, 1280, 720, error);
+    std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::Create(runner.Input(), 1280, 720, error);
     if (!renderer) return {};
     std::filesystem::create_directories(folder);
-    GuiDriver& gui = renderer->Gui();
+    const GuiPass& gui = *runner.Input().Gui();
     std::vector<std::filesystem::path> written;
+    const auto play = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) runner.RunLine(line);
+    };
+    const auto clickLine = [](ImVec2 at) { return PositionLine("click", at.x, at.y); };
     const auto save = [&](const char* name) {
         const std::filesystem::path file = folder / name;
         if (!renderer->SavePicture(file.string(), error)) return false;
@@ -19,25 +24,17 @@ std::vector<std::filesystem::path> RenderPictures(Host& host, const std::filesys
         return true;
     };
 
-    host.SetMenuOpen(kSettingsMenu, true);
-    gui.Frames(3);
+    play({"openmenu settings", "frame 3"});
     if (!save("settings-page.png")) return {};
 
-    gui.Click(demo::QuellorPage(gui.Pass()).KeyCombo());
-    gui.TypeText("left");
-    gui.Frames(2);
+    play({clickLine(demo::QuellorPage(gui).KeyCombo()), "frame 2", "type left", "frame 2"});
     if (!save("key-list-left.png")) return {};
-    gui.PressKey(ImGuiKey_Escape);
-    gui.Frames(2);
+    play({"press Escape", "frame 2"});
 
-    gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
-    host.loop.Ticks(1);
-    gui.Frames(3);
+    play({clickLine(demo::QuellorPage(gui).SetKeybindButton()), "frame 2", "tick 1", "frame 3"});
     if (!save("capture-window.png")) return {};
 
-    host.PressKey("G");
-    host.loop.Ticks(1);
-    gui.Frames(3);
+    play({"key G", "tick 1", "frame 3"});
     if (!save("toast.png")) return {};
     return written;
 }

@@ -33,7 +33,8 @@ EGLDisplay OpenSurfacelessDisplay()
 
 }  // namespace
 
-std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(Host& host, int width, int height, std::string* error)
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(PlayerInput& input, int width, int height,
+                                                           std::string* error)
 {
     const auto fail = [&](const char* reason) -> std::unique_ptr<HeadlessRenderer> {
         if (error) *error = reason;
@@ -66,12 +67,12 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(Host& host, int width
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, egl.colour, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail("incomplete framebuffer");
 
-    UseOpenGlTextures(host.images);
-    renderer->gui_ = std::make_unique<GuiDriver>(host, ImVec2(static_cast<float>(width), static_cast<float>(height)));
-    ImGui::SetCurrentContext(renderer->gui_->Context());
+    renderer->gui_ = &input.StartGui();
+    UseOpenGlTextures(renderer->gui_->GetHost().images);
+    renderer->gui_->IO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     if (!ImGui_ImplOpenGL3_Init("#version 130")) return fail("the OpenGL 3 renderer did not start");
     egl.backendReady = true;
-    renderer->gui_->Pass().platformNewFrame = [] { ImGui_ImplOpenGL3_NewFrame(); };
+    renderer->gui_->platformNewFrame = [] { ImGui_ImplOpenGL3_NewFrame(); };
     return renderer;
 }
 
@@ -80,8 +81,8 @@ HeadlessRenderer::~HeadlessRenderer()
     if (egl_ && egl_->backendReady) {
         ImGui::SetCurrentContext(gui_->Context());
         ImGui_ImplOpenGL3_Shutdown();
+        gui_->platformNewFrame = nullptr;
     }
-    gui_.reset();
     if (!egl_) return;
     if (egl_->framebuffer) glDeleteFramebuffers(1, &egl_->framebuffer);
     if (egl_->colour) glDeleteTextures(1, &egl_->colour);

@@ -5,17 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "GuiDriver.h"
+#include "GuiPass.h"
+#include "PlayerInput.h"
 
 namespace host {
 
 class HeadlessRenderer {
 public:
-    // Null, with the reason in error, when no OpenGL context can be made.
-    static std::unique_ptr<HeadlessRenderer> Create(Host& host, int width, int height, std::string* error);
+    // Renders the GUI pass that input reaches (started if none runs), whose
+    // display it sizes to width by height. Null, with the reason in error,
+    // when no OpenGL context can be made. The input, and its GUI, must
+    // outlive the renderer.
+    static std::unique_ptr<HeadlessRenderer> Create(PlayerInput& input, int width, int height, std::string* error);
     ~HeadlessRenderer();
 
-    GuiDriver& Gui() { return *gui_; }
     // Renders the last frame's draw data and writes it to a PNG file.
     bool SavePicture(const std::string& file, std::string* error = nullptr);
 
@@ -23,7 +26,7 @@ private:
     HeadlessRenderer() = default;
     struct Egl;
     std::unique_ptr<Egl> egl_;
-    std::unique_ptr<GuiDriver> gui_;
+    GuiPass* gui_ = nullptr;
     int width_ = 0;
     int height_ = 0;
 };

@@ -61,25 +61,6 @@ std::string GameKeyName(int glfwKey)
     return found == names.end() ? std::string() : found->second;
 }
 
-std::string GameMouseButtonName(int glfwButton)
-{
-    switch (glfwButton) {
-    case GLFW_MOUSE_BUTTON_LEFT: return "LeftMouseButton";
-    case GLFW_MOUSE_BUTTON_RIGHT: return "RightMouseButton";
-    case GLFW_MOUSE_BUTTON_MIDDLE: return "MiddleMouseButton";
-    case GLFW_MOUSE_BUTTON_4: return "ThumbMouseButton";
-    case GLFW_MOUSE_BUTTON_5: return "ThumbMouseButton2";
-    default: return {};
-    }
-}
-
-std::string GameScrollName(double verticalOffset)
-{
-    if (verticalOffset > 0.0) return "MouseScrollUp";
-    if (verticalOffset < 0.0) return "MouseScrollDown";
-    return {};
-}
-
 std::vector<std::string> GamepadKeys::Update(const GLFWgamepadstate& state)
 {
     if (!seen_) {

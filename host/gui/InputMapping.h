@@ -1,6 +1,6 @@
 #pragma once
-// The window's input under the game's key names: keyboard keys, mouse
-// buttons, the mouse wheel, and gamepad buttons, sticks and triggers.
+// The window's input under the game's key names: keyboard keys, and gamepad
+// buttons, sticks and triggers.
 
 #include <GLFW/glfw3.h>
 
@@ -10,10 +10,9 @@
 
 namespace host {
 
-// Each is empty for input the game has no name for.
+// The game's name of a keyboard key; empty for a key the game has no name
+// for. (Mouse buttons and the wheel go by the input lines' names, PlayerInput.h.)
 std::string GameKeyName(int glfwKey);
-std::string GameMouseButtonName(int glfwButton);
-std::string GameScrollName(double verticalOffset);
 
 // One gamepad's presses: from each state read, the names of what was pressed
 // since the state before. Buttons count as they go down; a stick as it

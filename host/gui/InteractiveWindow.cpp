@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "CommandLine.h"
+#include "Text.h"
 #include "FramebufferPicture.h"
 #include "GlTextures.h"
 #include "GuiPass.h"
@@ -34,23 +34,15 @@ void Send(GLFWwindow* window, const std::string& line)
     if (ScriptRunner* runner = Runner(window)) runner->RunLine(line);
 }
 
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(value)));
-    return text;
-}
+// GLFW numbers the buttons as the input lines do: left, right, middle, and
+// the two thumb buttons.
+static_assert(GLFW_MOUSE_BUTTON_LEFT == 0 && GLFW_MOUSE_BUTTON_RIGHT == 1 && GLFW_MOUSE_BUTTON_MIDDLE == 2 &&
+              GLFW_MOUSE_BUTTON_4 == 3 && GLFW_MOUSE_BUTTON_5 == 4 && kMouseButtonCount == 5);
 
 // The input lines' name of a window's mouse button, null for one they lack.
-const std::string* ButtonName(int glfwButton)
+const char* ButtonName(int glfwButton)
 {
-    const int index = glfwButton == GLFW_MOUSE_BUTTON_LEFT     ? 0
-                      : glfwButton == GLFW_MOUSE_BUTTON_RIGHT  ? 1
-                      : glfwButton == GLFW_MOUSE_BUTTON_MIDDLE ? 2
-                      : glfwButton == GLFW_MOUSE_BUTTON_4      ? 3
-                      : glfwButton == GLFW_MOUSE_BUTTON_5      ? 4
-                                                               : -1;
-    return index < 0 ? nullptr : &PlayerInput::MouseButtonNames()[static_cast<std::size_t>(index)];
+    return glfwButton >= 0 && glfwButton < kMouseButtonCount ? kMouseButtons[glfwButton].line : nullptr;
 }
 
 void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
@@ -89,7 +81,7 @@ void OnChar(GLFWwindow* window, unsigned int codepoint)
 
 void OnCursor(GLFWwindow* window, double x, double y)
 {
-    Send(window, "pointer " + Number(x) + " " + Number(y));
+    Send(window, PositionLine("pointer", static_cast<float>(x), static_cast<float>(y)));
 }
 
 // Where the pointer is is asked when a button or the wheel comes, as well
@@ -108,17 +100,17 @@ void SyncPointer(GLFWwindow* window)
 
 void OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
 {
-    const std::string* name = ButtonName(button);
+    const char* name = ButtonName(button);
     if (!name) return;
     SyncPointer(window);
-    Send(window, std::string("mouse ") + (action == GLFW_PRESS ? "down " : "up ") + *name);
+    Send(window, std::string("mouse ") + (action == GLFW_PRESS ? "down " : "up ") + name);
 }
 
 void OnScroll(GLFWwindow* window, double /*xOffset*/, double yOffset)
 {
     if (yOffset == 0.0) return;
     SyncPointer(window);
-    Send(window, "wheel " + Number(yOffset));
+    Send(window, "wheel " + ScriptNumber(static_cast<float>(yOffset)));
 }
 
 }  // namespace

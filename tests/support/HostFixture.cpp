@@ -8,6 +8,7 @@ void QuellorHostTest::SetUp()
     host = sandbox->host.get();
     runner = sandbox->runner.get();
     module = sandbox->module;
+    gui = sandbox->gui.get();
     ASSERT_NE(module, nullptr) << sandbox->loadError;
 }
 

@@ -37,6 +37,7 @@ protected:
     host::Host* host = nullptr;
     host::ScriptRunner* runner = nullptr;
     host::LoadedModule* module = nullptr;
+    GuiPlayer* gui = nullptr;  // with builder.WithGui(): the player at the GUI
 };
 
 }  // namespace testsupport

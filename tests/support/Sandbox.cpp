@@ -85,6 +85,7 @@ bool Sandbox::Play(const std::vector<std::string>& lines, std::string* error)
 // The host goes before its folder.
 Sandbox::~Sandbox()
 {
+    gui.reset();
     runner.reset();
     host.reset();
 }
@@ -126,6 +127,12 @@ SandboxBuilder& SandboxBuilder::WithoutMatch()
     return *this;
 }
 
+SandboxBuilder& SandboxBuilder::WithGui()
+{
+    withGui_ = true;
+    return *this;
+}
+
 SandboxBuilder& SandboxBuilder::WithOptions(std::function<void(host::HostOptions&)> change)
 {
     changes_.push_back(std::move(change));
@@ -144,7 +151,8 @@ std::unique_ptr<Sandbox> SandboxBuilder::Build() const
     sandbox->host = std::make_unique<host::Host>(std::move(options));
     sandbox->runner = std::make_unique<host::ScriptRunner>(*sandbox->host);
     if (!module_.empty()) sandbox->module = sandbox->host->modules.Load(module_, &sandbox->loadError);
-    if (withMatch_) sandbox->host->game.StartMatch(teamSize_);
+    if (withMatch_) sandbox->runner->RunLine("start " + std::to_string(teamSize_));
+    if (withGui_) sandbox->gui = std::make_unique<GuiPlayer>(*sandbox->runner);
     return sandbox;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiPlayer.h"
 #include "Host.h"
 #include "ScriptRunner.h"
 
@@ -55,6 +56,7 @@ struct Sandbox {
     std::unique_ptr<host::ScriptRunner> runner;
     host::LoadedModule* module = nullptr;  // the module the builder loaded, if any
     std::string loadError;                 // why it did not load
+    std::unique_ptr<GuiPlayer> gui;        // with WithGui: the player at the GUI
 
     // Runs script lines; false, with the line and the reason, at the first bad one.
     bool Play(const std::vector<std::string>& lines, std::string* error = nullptr);
@@ -74,6 +76,8 @@ public:
     SandboxBuilder& WithoutModule();
     SandboxBuilder& WithMatch(int teamSize);
     SandboxBuilder& WithoutMatch();
+    // A GUI running from the start, with a player at it (Sandbox::gui).
+    SandboxBuilder& WithGui();
     // Any other host option.
     SandboxBuilder& WithOptions(std::function<void(host::HostOptions&)> change);
 
@@ -87,6 +91,7 @@ private:
     std::filesystem::path module_ = QuellorModulePath();
     int teamSize_ = 3;
     bool withMatch_ = true;
+    bool withGui_ = false;
     std::vector<std::function<void(host::HostOptions&)>> changes_;
 };
 

@@ -12,8 +12,9 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "Text.h"
 
 namespace host {
 
@@ -34,30 +35,5 @@ bool ParseCommandWords(const std::string& command, std::vector<CommandWord>& wor
 // when several words follow, the rest of the command as typed (so that a
 // command kept in a bind keeps its own quotes).
 std::string RestOfCommand(const std::string& command, const std::vector<CommandWord>& words, std::size_t first);
-
-// Quotes text so that ParseCommandWords reads it back as one word with that
-// text: any byte value, control bytes as \xHH, so the result is one line.
-std::string QuoteText(const std::string& text);
-// The same, appended to out.
-void AppendQuoted(std::string& out, std::string_view text);
-
-// A text from outside for a message, quoted as QuoteText quotes it: whole
-// up to most bytes; a longer one by its first most bytes, then "..." and
-// its length, so that a megabyte line is not echoed whole.
-std::string QuotedExcerpt(const std::string& text, std::size_t most = 40);
-
-// Appends text to out with its control bytes and NUL escaped as QuoteText
-// escapes them (\n, \xHH), and nothing else changed: a text from outside
-// printed as one line.
-void AppendOneLine(std::string& out, std::string_view text);
-
-// Blanks trimmed from both ends.
-std::string Trim(const std::string& text);
-// Splits on blanks alone, with no quoting; for the sandbox script's verbs.
-std::vector<std::string> SplitWords(const std::string& text);
-// The texts joined for people to read: "a, b, c".
-std::string Listed(const std::vector<std::string>& texts);
-// Letters, digits and underscores only: the form of key and variable names.
-bool IsBareName(const std::string& text);
 
 }  // namespace host

@@ -133,17 +133,12 @@ bool Game::PlayerLeaves(const std::string& name)
     return true;
 }
 
-bool Game::PressKey(const std::string& keyName, std::string* error)
+void Game::PressKey(const GameKey& key)
 {
-    if (!match_.IsKeyName(keyName)) {
-        if (error) *error = "Unknown key: " + keyName;
-        return false;
-    }
     KeyPressParams params;
-    params.keyNameIndex = *match_.IndexOfName(keyName);
-    record_.Add(RecordKind::Event, "", kKeyPressEvent + " (" + keyName + ")", kKeyPressEvent);
+    params.keyNameIndex = key.nameIndex;
+    record_.Add(RecordKind::Event, "", kKeyPressEvent + " (" + key.name + ")", kKeyPressEvent);
     hooks_.Dispatch(kKeyPressEvent, Match::kViewportClient, &params);
-    return true;
 }
 
 void Game::RunGameCommand(const std::string& module, const std::string& command)

@@ -77,9 +77,8 @@ public:
     // nothing done, where Match refuses it.
     bool PlayerJoins(const std::string& name, std::uint8_t team);
     bool PlayerLeaves(const std::string& name);
-    // The game handles a key press: the key-press function runs. False, with
-    // the reason, for a name the game does not know as a key.
-    bool PressKey(const std::string& keyName, std::string* error = nullptr);
+    // The game handles a key press: the key-press function runs.
+    void PressKey(const GameKey& key);
 
     // GameAccess
     double Clock() const override { return clock_; }

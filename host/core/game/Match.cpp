@@ -121,10 +121,11 @@ std::optional<int> Match::IndexOfName(const std::string& name) const
     return static_cast<int>(found - names_.begin());
 }
 
-bool Match::IsKeyName(const std::string& name) const
+std::optional<GameKey> Match::FindKey(const std::string& name) const
 {
     const std::optional<int> index = IndexOfName(name);
-    return index && *index >= firstKeyName_;
+    if (!index || *index < firstKeyName_) return std::nullopt;
+    return GameKey{name, *index};
 }
 
 void Match::AddKeyName(const std::string& name)

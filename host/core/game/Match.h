@@ -12,6 +12,13 @@
 
 namespace host {
 
+// A key the game knows, checked once where its name comes in (a script
+// line, the window, a bind): what the game is handed from then on.
+struct GameKey {
+    std::string name;
+    int nameIndex = 0;  // its place in the game's name table
+};
+
 struct PlayerRecord {
     pluginsdk::ObjectAddress address;
     std::string name;
@@ -61,7 +68,9 @@ public:
     // The game's name table.
     std::string NameAt(int index) const;
     std::optional<int> IndexOfName(const std::string& name) const;
-    bool IsKeyName(const std::string& name) const;
+    bool IsKeyName(const std::string& name) const { return FindKey(name).has_value(); }
+    // The key of that name; none for a name that is no key of the game's.
+    std::optional<GameKey> FindKey(const std::string& name) const;
     // Adds a key name to the table (for keys a particular game build knows).
     void AddKeyName(const std::string& name);
 

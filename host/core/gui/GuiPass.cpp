@@ -20,7 +20,8 @@ std::uintptr_t AsUiContext(ImGuiContext* context)
     return reinterpret_cast<std::uintptr_t>(context);
 }
 
-constexpr int kButtons = 5;
+// The mouse buttons and keys the library tracks.
+constexpr int kButtons = sizeof(ImGuiIO::MouseDown) / sizeof(ImGuiIO::MouseDown[0]);
 constexpr int kKeys = 512;
 
 }  // namespace

@@ -51,6 +51,7 @@ public:
     GuiPass& operator=(const GuiPass&) = delete;
 
     ImGuiContext* Context() const { return context_; }
+    Host& GetHost() const { return host_; }
     ImGuiIO& IO();
 
     // One frame: the front end renders the draw data after it
@@ -141,8 +142,8 @@ private:
     std::unique_ptr<SandboxPanel> panel_;
     // Per mouse button and key: pressed since the last frame, and released
     // before a frame saw it.
-    bool buttonFresh_[5] = {};
-    bool buttonReleaseDue_[5] = {};
+    bool buttonFresh_[sizeof(ImGuiIO::MouseDown) / sizeof(ImGuiIO::MouseDown[0])] = {};
+    bool buttonReleaseDue_[sizeof(ImGuiIO::MouseDown) / sizeof(ImGuiIO::MouseDown[0])] = {};
     bool keyFresh_[512] = {};
     bool keyReleaseDue_[512] = {};
 };

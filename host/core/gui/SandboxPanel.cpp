@@ -3,7 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "CommandLine.h"
+#include "Text.h"
 #include "GuiPass.h"
 
 namespace host {
@@ -25,39 +25,47 @@ int GrowLine(ImGuiInputTextCallbackData* data)
 
 }  // namespace
 
-const std::vector<std::string>& SandboxPanel::Buttons()
+namespace {
+
+// The match's end; the panel plays on: a new match of the same size follows.
+void EndMatch(Host& host)
 {
-    static const std::vector<std::string> labels = {"Goal blue",      "Goal orange", "Teammate leaves",
-                                                    "Teammate joins", "End match",   "Settings"};
-    return labels;
+    if (host.game.EndMatch()) host.game.StartMatch(host.match.MaxTeamSize() > 0 ? host.match.MaxTeamSize() : 3);
 }
 
-bool SandboxPanel::Press(const std::string& label)
+}  // namespace
+
+const std::vector<PanelButton>& PanelButtons()
 {
-    if (label == "Goal blue") {
-        host_.game.ScoreGoal(0);
-    } else if (label == "Goal orange") {
-        host_.game.ScoreGoal(1);
-    } else if (label == "Teammate leaves") {
-        for (const PlayerRecord& player : host_.match.Players()) {
-            if (player.team == 0 && player.name != host_.match.LocalPlayerName()) {
-                host_.game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
-                break;
-            }
-        }
-    } else if (label == "Teammate joins") {
-        for (int i = 1; i < 64; ++i) {
-            if (host_.game.PlayerJoins("Blue" + std::to_string(i), 0)) break;
-        }
-    } else if (label == "End match") {
-        // The panel plays on: a new match of the same size follows.
-        if (host_.game.EndMatch()) host_.game.StartMatch(host_.match.MaxTeamSize() > 0 ? host_.match.MaxTeamSize() : 3);
-    } else if (label == "Settings") {
-        host_.SetMenuOpen(kSettingsMenu, !host_.SettingsMenuOpen());
-    } else {
-        return false;
+    static const std::vector<PanelButton> buttons = {
+        {"Goal blue", [](Host& host) { host.game.ScoreGoal(0); }},
+        {"Goal orange", [](Host& host) { host.game.ScoreGoal(1); }},
+        {"Teammate leaves",
+         [](Host& host) {
+             for (const PlayerRecord& player : host.match.Players()) {
+                 if (player.team == 0 && player.name != host.match.LocalPlayerName()) {
+                     host.game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
+                     return;
+                 }
+             }
+         }},
+        {"Teammate joins",
+         [](Host& host) {
+             for (int i = 1; i < 64 && !host.game.PlayerJoins("Blue" + std::to_string(i), 0); ++i) {
+             }
+         }},
+        {"End match", EndMatch},
+        {"Settings", [](Host& host) { host.SetMenuOpen(kSettingsMenu, !host.SettingsMenuOpen()); }},
+    };
+    return buttons;
+}
+
+const PanelButton* FindPanelButton(const std::string& label)
+{
+    for (const PanelButton& button : PanelButtons()) {
+        if (label == button.label) return &button;
     }
-    return true;
+    return nullptr;
 }
 
 void SandboxPanel::RunConsoleLine()
@@ -92,12 +100,12 @@ ImVec2 SandboxPanel::ButtonCentre(const GuiPass& pass, const std::string& label)
     const float top = ButtonRowTop(pass);
     const ImGuiStyle& style = ImGui::GetStyle();
     float x = ImGui::FindWindowByName(kPanelWindowName)->DC.CursorStartPos.x;
-    for (const std::string& known : Buttons()) {
-        const float width = ImGui::CalcTextSize(known.c_str()).x + 2.0f * style.FramePadding.x;
-        if (known == label) return ImVec2(x + width * 0.5f, top + ImGui::GetFrameHeight() * 0.5f);
+    for (const PanelButton& button : PanelButtons()) {
+        const float width = ImGui::CalcTextSize(button.label).x + 2.0f * style.FramePadding.x;
+        if (label == button.label) return ImVec2(x + width * 0.5f, top + ImGui::GetFrameHeight() * 0.5f);
         x += width + style.ItemSpacing.x;
     }
-    return ButtonCentre(pass, Buttons().front());
+    return ButtonCentre(pass, PanelButtons().front().label);
 }
 
 ImVec2 SandboxPanel::ConsoleLineCentre(const GuiPass& pass)
@@ -120,13 +128,11 @@ void SandboxPanel::Draw(GuiPass& pass)
         ImGui::SameLine();
         ImGui::Text("  open: %s", windows.c_str());
     }
-    bool first = true;
-    for (const std::string& label : Buttons()) {
-        if (!first) ImGui::SameLine();
-        first = false;
-        if (ImGui::Button(label.c_str())) {
-            if (onAction) onAction("panel " + label);
-            Press(label);
+    for (const PanelButton& button : PanelButtons()) {
+        if (&button != &PanelButtons().front()) ImGui::SameLine();
+        if (ImGui::Button(button.label)) {
+            if (onAction) onAction(std::string("panel ") + button.label);
+            button.press(host_);
         }
     }
 

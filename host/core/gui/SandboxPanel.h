@@ -2,8 +2,7 @@
 // The sandbox's own panel in the GUI pass: the score, goals, a teammate
 // leaving and joining, the match end, the settings window, the console line
 // and the transcript. Its buttons are game verbs (Game.h) that a script can
-// press too ("panel ..." lines), so a click on the panel and the line do the
-// same thing.
+// press too ("panel ..." lines).
 
 #include <functional>
 #include <string>
@@ -22,16 +21,22 @@ class GuiPass;
 // every byte escaped.
 inline constexpr std::size_t kMaxConsoleLineLength = 4 + 1 + kMaxNameLength + 1 + 2 + 4 * kMaxValueLength;
 
+// A button of the panel: its label and the game verb it presses. The panel
+// draws its buttons from this table, and "panel LABEL" lines press them by
+// it, so a click and the line do the same thing.
+struct PanelButton {
+    const char* label;
+    void (*press)(Host& host);
+};
+// In the order the panel shows them.
+const std::vector<PanelButton>& PanelButtons();
+// Null for a label the panel does not have.
+const PanelButton* FindPanelButton(const std::string& label);
+
 class SandboxPanel {
 public:
     // The host must outlive the panel.
     explicit SandboxPanel(Host& host) : host_(host) {}
-
-    // The panel's buttons by their labels, in the order they are shown.
-    static const std::vector<std::string>& Buttons();
-    // Presses a button by its label, as a click on it does. False for a
-    // label the panel does not have.
-    bool Press(const std::string& label);
 
     // Draws the panel in the current frame of pass.
     void Draw(GuiPass& pass);

@@ -82,9 +82,8 @@ public:
 
     // The player presses a key: the game handles it, then the key's bind
     // runs; while a module window that blocks game input is open, the key is
-    // that window's and neither the game nor a bind sees it. False, with the
-    // reason, for a name the game does not know.
-    bool PressKey(const std::string& keyName, std::string* error = nullptr);
+    // that window's and neither the game nor a bind sees it.
+    void PressKey(const GameKey& key);
     // The player types a line into the console.
     void TypeCommand(const std::string& line);
 

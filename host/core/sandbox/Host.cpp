@@ -44,20 +44,18 @@ Host::~Host()
     if (pluginsdk::InstalledImageServices() == &images) pluginsdk::InstallImageServices(nullptr);
 }
 
-bool Host::PressKey(const std::string& keyName, std::string* error)
+void Host::PressKey(const GameKey& key)
 {
-    if (!match.IsKeyName(keyName)) return game.PressKey(keyName, error);
     if (const LoadedModule* window = WindowBlockingGameInput()) {
-        record.Add(RecordKind::Event, window->Name(), keyName + " went to the open window, not the game", keyName);
-        return true;
+        record.Add(RecordKind::Event, window->Name(), key.name + " went to the open window, not the game", key.name);
+        return;
     }
-    if (!game.PressKey(keyName, error)) return false;
-    const std::string bound = console.BindOf(keyName);
+    game.PressKey(key);
+    const std::string bound = console.BindOf(key.name);
     if (!bound.empty()) {
-        record.Add(RecordKind::ConsoleInput, "", bound + "   (bound to " + keyName + ")");
+        record.Add(RecordKind::ConsoleInput, "", bound + "   (bound to " + key.name + ")");
         console.Execute(bound);
     }
-    return true;
 }
 
 void Host::TypeCommand(const std::string& line)

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "CommandLine.h"
+#include "Text.h"
 
 namespace host {
 

@@ -1,18 +1,16 @@
 #include "PlayerInput.h"
 
-#include <algorithm>
 #include <map>
+#include <optional>
 
-#include "CommandLine.h"
 #include "GuiPass.h"
-#include "SandboxPanel.h"
 
 namespace host {
 
-namespace {
+static_assert(kMouseButtonCount <= static_cast<int>(sizeof(ImGuiIO::MouseDown) / sizeof(ImGuiIO::MouseDown[0])),
+              "every mouse button of the input lines is one the GUI tracks");
 
-const char* const kGameMouseButtons[] = {"LeftMouseButton", "RightMouseButton", "MiddleMouseButton",
-                                         "ThumbMouseButton", "ThumbMouseButton2"};
+namespace {
 
 // The keys the GUI uses itself, by their game names: navigation, editing
 // and the shortcut letters of its text fields.
@@ -28,11 +26,6 @@ const std::map<std::string, ImGuiKey>& GuiKeys()
         {"X", ImGuiKey_X},             {"Y", ImGuiKey_Y},              {"Z", ImGuiKey_Z},
     };
     return keys;
-}
-
-bool IsGamepadName(const std::string& name)
-{
-    return name.rfind("XboxTypeS_", 0) == 0;
 }
 
 }  // namespace
@@ -59,41 +52,30 @@ bool PlayerInput::PanelShown() const
     return gui && gui->showControlPanel;
 }
 
-const std::vector<std::string>& PlayerInput::MouseButtonNames()
-{
-    static const std::vector<std::string> names = {"left", "right", "middle", "thumb", "thumb2"};
-    return names;
-}
-
 void PlayerInput::Pointer(float x, float y)
 {
     GuiPass* gui = Gui();
     if (gui) gui->MovePointer(ImVec2(x, y));
 }
 
-int PlayerInput::MouseButtonIndex(const std::string& name, std::string* error)
+GameKey PlayerInput::KeyOf(const char* name) const
 {
-    const auto& names = MouseButtonNames();
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (found != names.end()) return static_cast<int>(found - names.begin());
-    if (error) *error = "Not a mouse button: " + name + " (" + Listed(names) + ")";
-    return -1;
+    const std::optional<GameKey> key = host_.match.FindKey(name);
+    return key ? *key : GameKey{name, 0};
 }
 
-bool PlayerInput::MouseButton(const std::string& button, bool down, std::string* error)
+void PlayerInput::MouseButton(int button, bool down)
 {
-    const int index = MouseButtonIndex(button, error);
-    if (index < 0) return false;
+    if (button < 0 || button >= kMouseButtonCount) return;
     GuiPass* gui = Gui();
     if (down) {
-        buttonOnGui_[index] = gui && gui->MouseIsOnGui(gui->Pointer());
-        if (buttonOnGui_[index]) gui->SetMouseButton(index, true);
-        else host_.PressKey(kGameMouseButtons[index]);
-    } else if (buttonOnGui_[index]) {
-        buttonOnGui_[index] = false;
-        if (gui) gui->SetMouseButton(index, false);
+        buttonOnGui_[button] = gui && gui->MouseIsOnGui(gui->Pointer());
+        if (buttonOnGui_[button]) gui->SetMouseButton(button, true);
+        else host_.PressKey(KeyOf(kMouseButtons[button].gameKey));
+    } else if (buttonOnGui_[button]) {
+        buttonOnGui_[button] = false;
+        if (gui) gui->SetMouseButton(button, false);
     }
-    return true;
 }
 
 void PlayerInput::Wheel(float steps)
@@ -101,57 +83,38 @@ void PlayerInput::Wheel(float steps)
     if (steps == 0.0f) return;
     GuiPass* gui = Gui();
     if (gui && gui->MouseIsOnGui(gui->Pointer())) gui->AddWheel(steps);
-    else host_.PressKey(steps > 0.0f ? "MouseScrollUp" : "MouseScrollDown");
+    else host_.PressKey(KeyOf(steps > 0.0f ? kWheelUpKey : kWheelDownKey));
 }
 
-bool PlayerInput::Key(const std::string& name, bool down, std::string* error)
+void PlayerInput::Key(const GameKey& key, bool down)
 {
-    if (!host_.match.IsKeyName(name)) {
-        if (error) *error = "Unknown key: " + name;
-        return false;
-    }
     GuiPass* gui = Gui();
     // Typing into a text field stays in the GUI; every other key is the
     // game's as well. Asked before the GUI sees the key.
     const bool toGame = down && !(gui && gui->WantsText());
     if (gui) {
-        const auto guiKey = GuiKeys().find(name);
+        const auto guiKey = GuiKeys().find(key.name);
         if (guiKey != GuiKeys().end()) gui->SetKey(guiKey->second, down);
         ImGuiIO& io = gui->IO();
+        const std::string& name = key.name;
         if (name == "LeftControl" || name == "RightControl") gui->SetModifiers(down, io.KeyShift, io.KeyAlt);
         if (name == "LeftShift" || name == "RightShift") gui->SetModifiers(io.KeyCtrl, down, io.KeyAlt);
         if (name == "LeftAlt" || name == "RightAlt") gui->SetModifiers(io.KeyCtrl, io.KeyShift, down);
     }
-    if (toGame) host_.PressKey(name);
-    return true;
+    if (toGame) host_.PressKey(key);
 }
 
-bool PlayerInput::Type(const std::string& utf8, std::string* error)
+bool PlayerInput::Type(const std::string& utf8)
 {
     GuiPass* gui = Gui();
-    if (!gui) {
-        if (error) *error = "No GUI runs here to type into";
-        return false;
-    }
+    if (!gui) return false;
     gui->AddText(utf8);
     return true;
 }
 
-bool PlayerInput::Gamepad(const std::string& name, std::string* error)
+void PlayerInput::Gamepad(const GameKey& key)
 {
-    if (!IsGamepadName(name) || !host_.match.IsKeyName(name)) {
-        if (error) *error = "Not a gamepad button or axis: " + name;
-        return false;
-    }
-    host_.PressKey(name);
-    return true;
-}
-
-bool PlayerInput::PanelButton(const std::string& label, std::string* error)
-{
-    if (SandboxPanel(host_).Press(label)) return true;
-    if (error) *error = "No panel button " + label + " (" + Listed(SandboxPanel::Buttons()) + ")";
-    return false;
+    host_.PressKey(key);
 }
 
 }  // namespace host

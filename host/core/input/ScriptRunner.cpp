@@ -1,0 +1,72 @@
+#include "ScriptRunner.h"
+
+#include "Text.h"
+
+namespace host {
+
+namespace {
+
+// The row a line is run by: the comment's for a line that starts with #,
+// else its first word's; null for a console line.
+const ScriptVerb* RowOf(const std::string& line, const std::vector<std::string>& words)
+{
+    return FindScriptVerb(line.front() == '#' ? "#" : words.front());
+}
+
+}  // namespace
+
+bool ReadScriptLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool ScriptRunner::NeedsGui(const std::string& rawLine)
+{
+    const std::string line = Trim(rawLine);
+    if (line.empty()) return false;
+    const ScriptVerb* verb = RowOf(line, SplitWords(line));
+    return verb && verb->needsGui;
+}
+
+void ScriptRunner::OpenWindowSession()
+{
+    if (!input_.PanelShown()) RunLine("gui panel");
+    RunLine("openmenu settings");
+    if (!host_.match.InGame()) RunLine("start 3");
+}
+
+bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
+{
+    const std::string line = Trim(rawLine);
+    if (line.empty()) return true;
+    if (recorder_) recorder_->BeforeLine(line);
+    const bool ran = Run(line, error);
+    if (recorder_) recorder_->AfterLine();
+    return ran;
+}
+
+bool ScriptRunner::Run(const std::string& line, std::string* error)
+{
+    std::vector<std::string> words = SplitWords(line);
+    const ScriptVerb* verb = RowOf(line, words);
+    if (!verb) {
+        host_.TypeCommand(line);
+        return true;
+    }
+    words.erase(words.begin());
+    // The line starts with the verb's name (or with # for a comment).
+    const std::string rest = Trim(line.substr(line.front() == '#' ? 1 : std::string(verb->name).size()));
+    std::string reason;
+    const int count = static_cast<int>(words.size());
+    if (count < verb->fewestWords || (verb->mostWords >= 0 && count > verb->mostWords))
+        reason = std::string("Usage: ") + verb->name + (*verb->usage ? " " : "") + verb->usage;
+    else if (verb->run(*this, VerbArguments{words, rest}, reason))
+        return true;
+    host_.record.Add(RecordKind::ConsoleOutput, "", reason);
+    if (error) *error = reason;
+    return false;
+}
+
+}  // namespace host
