@@ -193,7 +193,7 @@ TEST_F(InputLines, ThePanelShowsTheLinesTheProgramPrints)
     Play({"goal blue"});
     std::vector<std::string> printed;
     for (const host::RecordEntry& entry : host->record.Entries())
-        printed.push_back(host::FormatEntry({entry.kind, entry.module, entry.text}));
+        printed.push_back(host::FormatEntry(entry));
     ASSERT_GT(printed.size(), host::kPanelTranscriptLines);
 
     const std::deque<std::string>& panel = Gui().PanelTranscript();

@@ -1,5 +1,5 @@
-// The record keeps its newest entries in reused slots: what it gives back
-// must be what was added, whatever the slot held before.
+// The record keeps its newest entries and toasts, in order, up to its
+// limit; its listener is told of every entry, kept or not.
 
 #include <gtest/gtest.h>
 
@@ -10,40 +10,37 @@
 
 namespace {
 
-const std::string kConstant = "Function Game.Constant";
-
-// A text of the given length whose letters start at first.
-std::string Letters(std::size_t length, char first)
+std::vector<std::string> TextsOf(const host::Record& record)
 {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (first - 'a' + i) % 26);
-    return text;
+    std::vector<std::string> texts;
+    for (const host::RecordEntry& entry : record.Entries()) texts.push_back(entry.text);
+    return texts;
 }
 
-std::string Parts(const host::RecordEntry& entry) { return entry.module + "|" + entry.text + "|" + entry.subject; }
-
-// A record of one entry: each entry takes the slot of the one before, whose
-// texts had the same length and other letters, or another length.
-TEST(Record, EachEntryReadsBackAsAddedInASlotThatHeldAnother)
+TEST(Record, KeepsTheNewestEntriesAndToastsUpToItsLimitAndTellsOfEvery)
 {
     host::Record record;
-    record.SetLimit(1);
-    for (std::size_t length = 0; length <= 20; ++length) {
-        for (const char first : {'a', 'n', 'c'}) {
-            const std::string module = Letters(length % 9, first);
-            const std::string text = Letters(length, first);
-            const std::string subject = Letters(length, static_cast<char>(first + 1));
+    std::vector<std::string> told;
+    record.onEntry = [&](const host::RecordEntry& entry) { told.push_back(entry.text); };
+    record.SetLimit(3);
+    for (int i = 0; i < 5; ++i) record.Add(host::RecordKind::Event, "module", "entry " + std::to_string(i), "subject");
+    EXPECT_EQ(TextsOf(record), (std::vector<std::string>{"entry 2", "entry 3", "entry 4"}));
+    EXPECT_EQ(told.size(), 5u);
+    EXPECT_EQ(record.Entries().back().module, "module");
+    EXPECT_EQ(record.Entries().back().subject, "subject");
 
-            record.Add(host::RecordKind::Event, module, text, subject);
-            EXPECT_EQ(Parts(record.Entries().back()), module + "|" + text + "|" + subject);
-            record.Add(host::RecordKind::GameCommand, module, text, text);
-            EXPECT_EQ(Parts(record.Entries().back()), module + "|" + text + "|" + text);
-            record.AddConstant(host::RecordKind::Event, module, kConstant);
-            EXPECT_EQ(Parts(record.Entries().back()), module + "|" + kConstant + "|" + kConstant);
-            record.AddConstant(host::RecordKind::Event, module, std::string_view());
-            EXPECT_EQ(Parts(record.Entries().back()), module + "||") << "an empty constant";
-        }
+    for (int i = 0; i < 4; ++i) {
+        host::ToastRecord toast;
+        toast.text = "toast " + std::to_string(i);
+        record.AddToast(toast);
     }
+    ASSERT_EQ(record.Toasts().size(), 3u);
+    EXPECT_EQ(record.Toasts().front().text, "toast 1");
+    EXPECT_EQ(record.Toasts().back().text, "toast 3");
+
+    record.SetLimit(1);
+    EXPECT_EQ(record.Entries().size(), 1u) << "a lower limit drops the oldest at once";
+    EXPECT_EQ(record.Toasts().size(), 1u);
 }
 
 }  // namespace

@@ -147,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Bind("K001", "back")}},
         TextCase{"ValuesAndBindsInOneAction",
                  {Together({Register("m", "new"), Set("v100", kEscapes), Unbind("K100"), Bind("K100x", "v100 2")})}},
-        TextCase{"MoreChangesThanTheConsoleKeeps",
+        TextCase{"MoreThanAThousandChangesInOneAction",
                  {[](host::Console& console) {
-                      for (std::size_t i = 0; i <= host::Console::kSettingsChangesKept; ++i)
+                      for (std::size_t i = 0; i <= 1024; ++i)
                           console.SetValue(Numbered("v", static_cast<int>(i % kVariables)), std::to_string(i));
                   },
                   Set("v000", "and one more")}}),

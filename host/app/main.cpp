@@ -78,7 +78,7 @@ std::string OneLine(const std::string& text)
 }
 
 // Each entry is printed as it comes and not kept for the program's life.
-void PrintEntry(const host::EntryLine& entry)
+void PrintEntry(const host::RecordEntry& entry)
 {
     std::string line = host::FormatEntry(entry);
     line += '\n';

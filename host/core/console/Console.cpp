@@ -1,7 +1,6 @@
 #include "Console.h"
 
 #include <algorithm>
-#include <atomic>
 #include <sstream>
 #include <utility>
 
@@ -26,13 +25,6 @@ bool IsBuiltInCommand(const std::string& name)
     return std::find(std::begin(builtIns), std::end(builtIns), name) != std::end(builtIns);
 }
 
-// Numbers for consoles, from 1, unique within the process.
-std::uint64_t NextConsoleSerial()
-{
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
 }  // namespace
 
 bool IsStorableName(const std::string& name)
@@ -40,9 +32,7 @@ bool IsStorableName(const std::string& name)
     return IsBareName(name) && name.size() <= kMaxNameLength;
 }
 
-Console::Console(Record& record, ModuleFaults& faults) : record_(record), faults_(faults), serial_(NextConsoleSerial())
-{
-}
+Console::Console(Record& record, ModuleFaults& faults) : record_(record), faults_(faults) {}
 
 void Console::Print(const std::string& line)
 {
@@ -75,14 +65,12 @@ void Console::RegisterVariable(OwnerId owner, const std::string& module, const s
     if (Variable* existing = FindVariableMutable(name)) {
         existing->settings = settings;
         existing->owner = owner;
-        NoteSettingsChange(static_cast<std::size_t>(existing - variables_.data()));
         record_.Add(RecordKind::VariableRegistered, module, name + " (kept value \"" + existing->value->text + "\")", name);
         return;
     }
     auto value = std::make_shared<pluginsdk::CVarValue>();
     Store(*value, settings.defaultValue);
     variables_.push_back({name, std::move(value), settings, owner});
-    NoteSettingsChange(variables_.size() - 1);
     record_.Add(RecordKind::VariableRegistered, module, name + " = \"" + settings.defaultValue + "\"", name);
 }
 
@@ -142,7 +130,6 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
     }
     const std::string oldValue = variable->value->text;
     Store(*variable->value, value);
-    NoteSettingsChange(static_cast<std::size_t>(variable - variables_.data()));
     record_.Add(RecordKind::VariableChanged, byModule, name + " = " + QuoteText(value), name);
 
     // A callback may add callbacks or set variables; run the ones present now.
@@ -211,7 +198,6 @@ void Console::ExecuteOne(const std::string& commandLine)
         if (words.size() != 2) return Print("Usage: unbind KEY");
         const std::string& key = words[1].text;
         if (binds_.erase(key) == 0) return Print(key + " is not bound");
-        NoteSettingsChange(kBind, key);
         NotifySettingsChanged();
         return Print(key + " unbound");
     }
@@ -279,7 +265,6 @@ bool Console::SetBind(const std::string& key, const std::string& command)
         return false;
     }
     binds_[key] = command;
-    NoteSettingsChange(kBind, key);
     NotifySettingsChanged();
     return true;
 }
@@ -301,13 +286,6 @@ int Console::CountOwnedBy(OwnerId owner) const
     const auto ownedCallbacks = std::count_if(callbacks_.begin(), callbacks_.end(),
                                               [&](const ValueCallback& callback) { return callback.owner == owner; });
     return static_cast<int>(ownedCommands + ownedCallbacks);
-}
-
-void Console::NoteSettingsChange(std::size_t variable, const std::string& key)
-{
-    if (changes_.size() == kSettingsChangesKept) changes_.pop_front();
-    changes_.push_back({variable, key});
-    ++changeCount_;
 }
 
 void Console::NotifySettingsChanged()

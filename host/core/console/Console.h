@@ -2,7 +2,6 @@
 // The host's console: settings variables, commands, key binds and the
 // command-line language ("a; b", "NAME VALUE", the built-in commands).
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -31,8 +30,6 @@ bool IsStorableName(const std::string& name);
 
 class Console {
 public:
-    // The stored settings follow one console's changes by its number: a copy
-    // would share it.
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -117,38 +114,6 @@ public:
 
     const std::vector<Variable>& Variables() const { return variables_; }
 
-    // What the stored settings follow changed: a variable registered again
-    // or anew, or its value set (variable is its index in Variables(), which
-    // never moves), or the bind of key set or removed (variable is kBind).
-    struct SettingsChange {
-        std::size_t variable;
-        std::string key;
-    };
-    static constexpr std::size_t kBind = static_cast<std::size_t>(-1);
-    // A reader's place in one console's changes: which console (each gets a
-    // number of its own, so that a console made where another was is never
-    // taken for it) and how many changes it had made.
-    struct SettingsMark {
-        std::uint64_t console = 0;  // 0: no console's
-        std::uint64_t changes = 0;
-    };
-    SettingsMark Mark() const { return {serial_, changeCount_}; }
-    // Calls visit with each change made since mark, oldest first (one
-    // variable or key may come more than once), and returns true; returns
-    // false without calling it when mark is another console's or older than
-    // the kSettingsChangesKept newest changes the console keeps: the reader
-    // then compares everything. Game thread only; visit must not change the
-    // console.
-    static constexpr std::size_t kSettingsChangesKept = 1024;
-    template <typename Visit>
-    bool VisitChangesSince(const SettingsMark& mark, Visit&& visit) const
-    {
-        if (mark.console != serial_ || mark.changes > changeCount_ || changeCount_ - mark.changes > changes_.size())
-            return false;
-        const auto since = static_cast<std::ptrdiff_t>(changeCount_ - mark.changes);
-        for (auto change = changes_.end() - since; change != changes_.end(); ++change) visit(*change);
-        return true;
-    }
     // The console's newest answers (at most kLogLength), oldest first.
     static constexpr std::size_t kLogLength = 1000;
     const std::deque<std::string>& Log() const { return log_; }
@@ -171,9 +136,6 @@ private:
     static std::string RangeProblem(const Variable& variable, const std::string& value);
     Variable* FindVariableMutable(const std::string& name);
     void NotifySettingsChanged();
-    // Keeps a change for VisitChangesSince; the save it calls for is asked
-    // for separately, once per action.
-    void NoteSettingsChange(std::size_t variable, const std::string& key = std::string());
 
     Record& record_;
     ModuleFaults& faults_;
@@ -182,9 +144,6 @@ private:
     std::vector<Command> commands_;
     std::vector<ValueCallback> callbacks_;
     std::map<std::string, std::string> binds_;
-    const std::uint64_t serial_;
-    std::uint64_t changeCount_ = 0;
-    std::deque<SettingsChange> changes_;  // the newest, at most kSettingsChangesKept
     std::deque<std::string> log_;
     int batchDepth_ = 0;
     bool settingsPending_ = false;

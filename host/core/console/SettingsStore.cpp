@@ -1,7 +1,6 @@
 #include "SettingsStore.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -69,7 +68,6 @@ void SettingsStore::Load()
     std::stringstream contents;
     contents << in.rdbuf();
     loadedText_ = contents.str();
-    textMark_ = {};  // the stored entries are the file's now
     const std::string& text = loadedText_;
 
     int lineNumber = 0;
@@ -202,100 +200,25 @@ void SettingsStore::Save(const Console& console)
         if (enabled_) ++failedSaves_;
         return;
     }
-    // An action changes a few entries, of thousands maybe: only their lines
-    // are made again, in place in the kept text, and what did not change is
-    // not even looked at, so that a save costs little more than the writing
-    // of the file.
-    const bool followed = console.VisitChangesSince(textMark_, [&](const Console::SettingsChange& change) {
-        if (change.variable == Console::kBind) UpdateBind(console, change.key);
-        else UpdateValue(console.Variables()[change.variable]);
-    });
-    if (!followed) Rebuild(console);
-    textMark_ = console.Mark();
-
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);
     std::string error;
-    if (!fileSystem_->ReplaceFile(file_, text_, error)) {
+    if (!fileSystem_->ReplaceFile(file_, Text(console), error)) {
         ++failedSaves_;
         Report(error);
     }
 }
 
-void SettingsStore::Rebuild(const Console& console)
+std::string SettingsStore::Text(const Console& console)
 {
     for (const Console::Variable& variable : console.Variables()) {
         if (variable.settings.saveToConfig) values_[variable.name] = variable.value->text;
     }
     binds_ = console.Binds();
-    text_ = kHeader;
-    for (const auto& [name, value] : values_) AppendLine(text_, "", name, value);
-    bindsBegin_ = text_.size();
-    for (const auto& [key, command] : binds_) AppendLine(text_, kBindPrefix, key, command);
-}
-
-void SettingsStore::UpdateValue(const Console::Variable& variable)
-{
-    if (!variable.settings.saveToConfig) return;
-    const std::string& value = variable.value->text;
-    const auto [entry, added] = values_.try_emplace(variable.name, value);
-    if (!added) {
-        if (entry->second == value) return;
-        entry->second = value;
-    }
-    line_.clear();
-    AppendLine(line_, "", variable.name, value);
-    const std::ptrdiff_t grown = PutLine(std::strlen(kHeader), bindsBegin_, "", variable.name, line_);
-    bindsBegin_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(bindsBegin_) + grown);
-}
-
-void SettingsStore::UpdateBind(const Console& console, const std::string& key)
-{
-    const auto bound = console.Binds().find(key);
-    line_.clear();
-    if (bound == console.Binds().end()) {
-        if (binds_.erase(key) == 0) return;
-    } else {
-        const auto [entry, added] = binds_.try_emplace(key, bound->second);
-        if (!added) {
-            if (entry->second == bound->second) return;
-            entry->second = bound->second;
-        }
-        AppendLine(line_, kBindPrefix, key, bound->second);
-    }
-    PutLine(bindsBegin_, text_.size(), kBindPrefix, key, line_);
-}
-
-SettingsStore::LineSpan SettingsStore::FindLine(std::size_t begin, std::size_t end, const char* prefix,
-                                                const std::string& name) const
-{
-    // A binary search on the text itself: [low, high) always holds whole
-    // lines, and the line the middle byte falls in decides which half goes.
-    // The byte before begin is a line break (the header's at least), so the
-    // step back to a line's start never leaves the section.
-    const std::size_t prefixLength = std::strlen(prefix);
-    std::size_t low = begin;
-    std::size_t high = end;
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        const std::size_t start = text_.rfind('\n', middle - 1) + 1;
-        const std::size_t nameBegin = start + prefixLength;
-        const std::size_t nameEnd = text_.find(' ', nameBegin);
-        const std::size_t lineEnd = text_.find('\n', nameEnd) + 1;
-        const int order = text_.compare(nameBegin, nameEnd - nameBegin, name);
-        if (order == 0) return {start, lineEnd - start};
-        if (order < 0) low = lineEnd;
-        else high = start;
-    }
-    return {low, 0};
-}
-
-std::ptrdiff_t SettingsStore::PutLine(std::size_t begin, std::size_t end, const char* prefix, const std::string& name,
-                                      const std::string& line)
-{
-    const LineSpan old = FindLine(begin, end, prefix, name);
-    text_.replace(old.begin, old.length, line);
-    return static_cast<std::ptrdiff_t>(line.size()) - static_cast<std::ptrdiff_t>(old.length);
+    std::string text = kHeader;
+    for (const auto& [name, value] : values_) AppendLine(text, "", name, value);
+    for (const auto& [key, command] : binds_) AppendLine(text, kBindPrefix, key, command);
+    return text;
 }
 
 }  // namespace host

@@ -1,8 +1,8 @@
 #pragma once
 // The host's stored settings: variable values and key binds, kept in
-// bakkesmod/cfg/config.cfg in the game folder. The file is rewritten after
-// every change, through a temporary file and a rename, so that a crash never
-// leaves a half-written file. Entries for variables that no loaded module
+// bakkesmod/cfg/config.cfg in the game folder. The file is written anew
+// after every action that changed them, through a temporary file and a
+// rename, so that a crash never leaves a half-written file. Entries for variables that no loaded module
 // registered are kept as they are.
 //
 // Format, one entry a line:   NAME "VALUE"   or   bind KEY "COMMAND"
@@ -54,26 +54,9 @@ public:
 
 private:
     bool ParseLine(const std::string& line, std::string& error);
-    // Makes the stored entries the console's and builds the text anew from
-    // them, escaping every line.
-    void Rebuild(const Console& console);
-    // Make one entry the console's, in the entries and in the text.
-    void UpdateValue(const Console::Variable& variable);
-    void UpdateBind(const Console& console, const std::string& key);
-    // Where the line of name is among the sorted lines text_[begin, end),
-    // each of them prefix, the name and a blank: its start and length, or
-    // the place where it belongs and 0. Every name stored is a bare name
-    // (the console and Load take no other), so the first blank after the
-    // prefix ends it.
-    struct LineSpan {
-        std::size_t begin;
-        std::size_t length;
-    };
-    LineSpan FindLine(std::size_t begin, std::size_t end, const char* prefix, const std::string& name) const;
-    // Puts line (empty: none) in place of name's line in that section;
-    // returns how much longer the section became.
-    std::ptrdiff_t PutLine(std::size_t begin, std::size_t end, const char* prefix, const std::string& name,
-                           const std::string& line);
+    // The file's text: the stored entries, the console's made theirs first,
+    // every line escaped.
+    std::string Text(const Console& console);
     void SetAsideDamagedFile();
     void Report(const std::string& text);
 
@@ -88,15 +71,6 @@ private:
     int failedSaves_ = 0;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
-    // The text a save writes, kept from save to save: a line for each of
-    // values_, then a line for each of binds_, in the maps' order, the
-    // binds from bindsBegin_ on. A save changes only the lines of what
-    // changed since textMark_ and writes the text as it is; a mark of no
-    // console's (after Load) has it built anew.
-    std::string text_;
-    std::size_t bindsBegin_ = 0;
-    Console::SettingsMark textMark_;
-    std::string line_;  // one line being made, its storage reused
 };
 
 

@@ -4,35 +4,21 @@
 #include <memory>
 #include <utility>
 
-#include "GameNames.h"
 #include "pluginsdk/GameObjectWrappers.h"
 
 namespace host {
-
-namespace {
-
-// The game's string for a function it runs, null for any other name.
-const std::string* GameNameOf(const std::string& functionName)
-{
-    for (const std::string* name : kGameFunctions) {
-        if (*name == functionName) return name;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 void EventHooks::Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
                       pluginsdk::CallerEventHandler handler)
 {
     entries_.push_back(std::make_unique<Entry>(
-        Entry{owner, services, functionName, GameNameOf(functionName), std::move(handler), nullptr, true}));
+        Entry{owner, services, functionName, std::move(handler), nullptr, true}));
 }
 
 void EventHooks::Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler)
 {
     entries_.push_back(std::make_unique<Entry>(
-        Entry{owner, nullptr, functionName, GameNameOf(functionName), nullptr, std::move(handler), true}));
+        Entry{owner, nullptr, functionName, nullptr, std::move(handler), true}));
 }
 
 int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
@@ -44,7 +30,6 @@ int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
             ++removed;
         }
     }
-    unhookedSinceCompaction_ = unhookedSinceCompaction_ || removed > 0;
     CompactIfIdle();
     return removed;
 }
@@ -52,10 +37,7 @@ int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
 void EventHooks::RemoveOwner(OwnerId owner)
 {
     for (const std::unique_ptr<Entry>& entry : entries_) {
-        if (entry->owner == owner && entry->alive) {
-            entry->alive = false;
-            unhookedSinceCompaction_ = true;
-        }
+        if (entry->owner == owner) entry->alive = false;
     }
     CompactIfIdle();
 }
@@ -76,7 +58,7 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
         // Called in place: the handler stays alive even if it unhooks itself,
         // since erasing waits for the dispatch to end.
         Entry& entry = *entries_[i];
-        if (!entry.alive || (entry.gameName != &functionName && entry.functionName != functionName)) continue;
+        if (!entry.alive || entry.functionName != functionName) continue;
         if (entry.nameHandler) {
             faults_.Guard(entry.owner, "the handler of", functionName, [&] { entry.nameHandler(functionName); });
             continue;
@@ -99,9 +81,9 @@ int EventHooks::CountOwnedBy(OwnerId owner) const
                                           [&](const std::unique_ptr<Entry>& entry) { return entry->alive && entry->owner == owner; }));
 }
 
-void EventHooks::Compact()
+void EventHooks::CompactIfIdle()
 {
-    unhookedSinceCompaction_ = false;
+    if (dispatchDepth_ > 0) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& entry) { return !entry->alive; }),
                    entries_.end());
 }

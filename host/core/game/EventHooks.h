@@ -5,7 +5,6 @@
 // handlers added during a dispatch run from the next one on. A handler that
 // throws is reported and the dispatch goes on with the next one.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +23,7 @@ public:
     // function's name.
     void Hook(OwnerId owner, pluginsdk::GameServices* services, const std::string& functionName,
               pluginsdk::CallerEventHandler handler);
-    // Hooks a handler that is given the function's name alone: it is called
-    // straight, not through a caller handler of its own, since a replay start
-    // runs through it and every layer is paid on each one.
+    // Hooks a handler that is given the function's name alone.
     void Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler);
     // Removes every handler of owner on the function; returns how many.
     int Unhook(OwnerId owner, const std::string& functionName);
@@ -43,11 +40,6 @@ private:
         OwnerId owner;
         pluginsdk::GameServices* services;
         std::string functionName;
-        // The game's own name for the function when it is one of those the
-        // game runs (GameNames.h): the game runs a function by that very
-        // string, so a dispatch finds its handlers by address, without
-        // comparing the long names.
-        const std::string* gameName;
         pluginsdk::CallerEventHandler handler;  // empty when nameHandler is the one
         pluginsdk::EventHandler nameHandler;
         bool alive;
@@ -64,21 +56,14 @@ private:
     private:
         EventHooks& hooks_;
     };
-    // Drops the unhooked entries once no dispatch runs; a walk over the
-    // entries only after something was unhooked, so that a dispatch with
-    // nothing removed (every replay start) costs two tests more.
-    void CompactIfIdle()
-    {
-        if (dispatchDepth_ == 0 && unhookedSinceCompaction_) Compact();
-    }
-    void Compact();
+    // Drops the unhooked entries once no dispatch runs.
+    void CompactIfIdle();
 
     ModuleFaults& faults_;
     // Each entry on its own, so that it stays in place, handler and all,
     // when a handler hooks during a dispatch and the list grows.
     std::vector<std::unique_ptr<Entry>> entries_;
     int dispatchDepth_ = 0;
-    bool unhookedSinceCompaction_ = false;
 };
 
 }  // namespace host

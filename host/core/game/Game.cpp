@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
-#include <string_view>
 
 #include "GameNames.h"
 
@@ -102,7 +101,7 @@ void Game::StartReplay()
 {
     lastReplay_ = {};
     ++replayCount_;
-    record_.AddConstant(RecordKind::Event, "", kReplayStartEvent);
+    record_.Add(RecordKind::Event, "", kReplayStartEvent, kReplayStartEvent);
     startingReplay_ = true;
     hooks_.Dispatch(kReplayStartEvent, match_.CurrentGameState(), nullptr);
     startingReplay_ = false;
@@ -114,7 +113,7 @@ bool Game::EndMatch()
     match_.End();
     record_.Add(RecordKind::Match, "",
                 "match ended " + std::to_string(match_.Score(0)) + " - " + std::to_string(match_.Score(1)));
-    record_.AddConstant(RecordKind::Event, "", kMatchEndedEvent);
+    record_.Add(RecordKind::Event, "", kMatchEndedEvent, kMatchEndedEvent);
     hooks_.Dispatch(kMatchEndedEvent, match_.CurrentGameState(), nullptr);
     return true;
 }
@@ -143,14 +142,8 @@ void Game::PressKey(const GameKey& key)
 
 void Game::RunGameCommand(const std::string& module, const std::string& command)
 {
-    // Against a view of the constant, whose length is known when compiling:
-    // a mismatch costs a length test. The skip command, sent on every replay
-    // start, is recorded as the host's own constant, without a copy.
-    if (command != std::string_view(kReadyUpCommand)) {
-        record_.Add(RecordKind::GameCommand, module, command, command);
-        return;
-    }
-    record_.AddConstant(RecordKind::GameCommand, module, kReadyUpCommand);
+    record_.Add(RecordKind::GameCommand, module, command, command);
+    if (command != kReadyUpCommand) return;
     if (!ReplayPlaying()) {
         record_.Add(RecordKind::Match, "", "ReadyUp: no replay to skip");
         return;

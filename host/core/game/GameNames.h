@@ -7,12 +7,9 @@
 
 namespace host {
 
-// Strings already, so that running one builds no temporary name.
 inline const std::string kReplayStartEvent = "Function GameEvent_Soccar_TA.ReplayPlayback.ShouldPlayReplay";
 inline const std::string kMatchEndedEvent = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
 inline const std::string kKeyPressEvent = "Function TAGame.GameViewportClient_TA.HandleKeyPress";
-// Every function the game runs, by the very strings it runs them by.
-inline const std::string* const kGameFunctions[] = {&kReplayStartEvent, &kMatchEndedEvent, &kKeyPressEvent};
 
 // The game command that ends the replay playing.
 inline constexpr char kReadyUpCommand[] = "ReadyUp";

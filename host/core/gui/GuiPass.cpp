@@ -36,12 +36,12 @@ GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make
     host_.game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
     earlierListener_ = host_.record.onEntry;
     if (earlierListener_) {
-        host_.record.onEntry = [this](const EntryLine& entry) {
+        host_.record.onEntry = [this](const RecordEntry& entry) {
             earlierListener_(entry);
             Transcribe(entry);
         };
     } else {
-        host_.record.onEntry = [this](const EntryLine& entry) { Transcribe(entry); };
+        host_.record.onEntry = [this](const RecordEntry& entry) { Transcribe(entry); };
     }
 }
 
@@ -236,32 +236,10 @@ void GuiPass::ShowToast(const ToastRecord& toast)
     toasts_.push_back(toast);
 }
 
-void GuiPass::Transcribe(const EntryLine& entry)
+void GuiPass::Transcribe(const RecordEntry& entry)
 {
-    TranscriptEntry& slot = transcriptEntries_[nextTranscriptEntry_];
-    // Copied part by part, so that the slot's strings keep their storage.
-    slot.kind = entry.kind;
-    CopyInto(slot.module, entry.module);
-    slot.textIsConstant = entry.textIsConstant;
-    if (entry.textIsConstant) slot.constantText = entry.text;
-    else CopyInto(slot.text, entry.text);
-    if (++nextTranscriptEntry_ == kPanelTranscriptLines) nextTranscriptEntry_ = 0;
-    ++transcribedEntries_;
-}
-
-const std::deque<std::string>& GuiPass::PanelTranscript() const
-{
-    // The newest unformatted entries end just before the next slot.
-    const auto unformatted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(transcribedEntries_ - formattedEntries_, kPanelTranscriptLines));
-    for (std::size_t i = 0; i < unformatted; ++i) {
-        const std::size_t index =
-            (nextTranscriptEntry_ + kPanelTranscriptLines - unformatted + i) % kPanelTranscriptLines;
-        transcript_.push_back(FormatEntry(transcriptEntries_[index].Line()));
-        if (transcript_.size() > kPanelTranscriptLines) transcript_.pop_front();
-    }
-    formattedEntries_ = transcribedEntries_;
-    return transcript_;
+    if (transcript_.size() >= kPanelTranscriptLines) transcript_.pop_front();
+    transcript_.push_back(FormatEntry(entry));
 }
 
 void GuiPass::DrawToasts()

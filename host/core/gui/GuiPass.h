@@ -11,7 +11,6 @@
 // the toasts in their display time, and the panel's last transcript lines;
 // both are bounded, and neither is read back from the host's record.
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -93,9 +92,7 @@ public:
     // What the screen shows now: the live toasts, oldest first, and the
     // panel's transcript lines.
     const std::deque<ToastRecord>& ScreenToasts() const { return toasts_; }
-    // The lines are formatted here, when read, not as entries come: every
-    // replay start adds entries, and the panel is read only when drawn.
-    const std::deque<std::string>& PanelTranscript() const;
+    const std::deque<std::string>& PanelTranscript() const { return transcript_; }
 
     SandboxPanel& Panel() { return *panel_; }
 
@@ -104,7 +101,7 @@ private:
     void DrawModuleWindows();
     void DrawToasts();
     void ShowToast(const ToastRecord& toast);
-    void Transcribe(const EntryLine& entry);
+    void Transcribe(const RecordEntry& entry);
     // Releases held back until a frame has seen the press.
     void ReleaseWhatWasSeen();
     // Calls into a module's drawing; a throw is reported and whatever the
@@ -117,26 +114,9 @@ private:
     ImVec2 pageOrigin_;
     float settingsContentWidth_ = 0.0f;
     std::deque<ToastRecord> toasts_;
-    // The panel's last entries as they came, in a ring whose slots' storage
-    // is reused, and how many of the newest are not formatted yet. A
-    // constant text is kept by view.
-    struct TranscriptEntry {
-        RecordKind kind = RecordKind::Module;
-        std::string module;
-        std::string text;
-        bool textIsConstant = false;
-        std::string_view constantText;
-        EntryLine Line() const { return {kind, module, textIsConstant ? constantText : text}; }
-    };
-    std::vector<TranscriptEntry> transcriptEntries_ = std::vector<TranscriptEntry>(kPanelTranscriptLines);
-    std::size_t nextTranscriptEntry_ = 0;
-    // Entries transcribed and formatted so far: their difference, at most
-    // the ring's size, is how many of the newest wait to be formatted.
-    std::uint64_t transcribedEntries_ = 0;
-    mutable std::uint64_t formattedEntries_ = 0;
-    mutable std::deque<std::string> transcript_;
+    std::deque<std::string> transcript_;
     // What this pass took over from a pass before it, handed back when it goes.
-    std::function<void(const EntryLine&)> earlierListener_;
+    std::function<void(const RecordEntry&)> earlierListener_;
     FrameSource* earlierFrames_ = nullptr;
     std::function<void(const ToastRecord&)> earlierScreen_;
     std::unique_ptr<SandboxPanel> panel_;

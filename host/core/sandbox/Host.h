@@ -34,9 +34,9 @@ struct HostOptions {
     std::filesystem::path gameFolder = ".";
     GameOptions game;
     // Told of every record entry as it is made, from the host's first one
-    // (the stored settings it reads while it starts) on, on the game thread;
-    // the line's views are valid for the call only (Record::onEntry).
-    std::function<void(const EntryLine&)> transcript;
+    // (the stored settings it reads while it starts) on, on the game thread
+    // (Record::onEntry).
+    std::function<void(const RecordEntry&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
     // How many of the newest record entries (and toasts) the host keeps for
