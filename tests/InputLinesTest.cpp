@@ -1,9 +1,12 @@
 // Everything a player does at the window, as script lines through the one
 // input path: where each input goes (the GUI or the game, by where the
-// pointer is and what has the keyboard), what the screen keeps (toasts,
-// the panel's transcript), and the panel's console line.
+// pointer is and what has the keyboard), what the screen and the console
+// keep (toasts, the panel's transcript, the console's log), and the panel's
+// console line.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -182,7 +185,8 @@ struct HistoryCase {
     const char* name;
     History history;
     std::size_t limit;
-    std::vector<std::string> lines;  // that add one item to it
+    // The lines that add the item-th item to it, each item unlike the others.
+    std::function<std::vector<std::string>(std::size_t item)> lines;
 };
 
 void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
@@ -218,21 +222,24 @@ private:
 TEST_P(BoundedHistory, HoldsExactlyItsLimitOfTheNewest)
 {
     const std::size_t limit = GetParam().limit;
-    while (Added().size() < limit) Play(GetParam().lines);
+    std::size_t item = 0;
+    while (Added().size() < limit) Play(GetParam().lines(item++));
     ASSERT_EQ(Added().size(), limit);
     EXPECT_EQ(Kept(), Added()) << "full, and nothing gone";
 
-    Play(GetParam().lines);
+    Play(GetParam().lines(item));
     const std::vector<std::string> added = Added();
     ASSERT_EQ(added.size(), limit + 1);
     EXPECT_EQ(Kept(), std::vector<std::string>(added.begin() + 1, added.end()));
 }
 
 const HistoryCase kHistories[] = {
-    // Each line one answer: the command is unknown.
-    {"ConsoleLog", History::ConsoleLog, host::Console::kLogLength, {"noSuchCommand"}},
+    // Each line one answer, naming the unknown command.
+    {"ConsoleLog", History::ConsoleLog, host::Console::kLogLength,
+     [](std::size_t item) { return std::vector<std::string>{"noSuchCommand" + std::to_string(item)}; }},
     // A toast a tick: each at a time of its own, and no frame lets one go.
-    {"ScreenToasts", History::ScreenToasts, host::kMaxScreenToasts, {"togglequellor", "tick"}},
+    {"ScreenToasts", History::ScreenToasts, host::kMaxScreenToasts,
+     [](std::size_t) { return std::vector<std::string>{"togglequellor", "tick"}; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoundedHistory, ::testing::ValuesIn(kHistories),
