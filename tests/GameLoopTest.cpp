@@ -113,14 +113,15 @@ TEST_P(MatchVerbs, EachIsRecordedOnce)
     EXPECT_EQ(ReplayOutcomes(), GetParam().replays);
 }
 
-// Ending a match while a replay plays waits for the replay to end, as the
-// game does: it is played in full, never cut off, and the match then ends.
 const VerbCase kVerbCases[] = {
     {"ScriptStart", {"start 2"}, 1, 0, 0, {}},
     {"ScriptStop", {"stop"}, 0, 0, 1, {}},
     {"ScriptEnd", {"end"}, 0, 1, 0, {}},
     {"PanelEndMatchStartsTheNext", {"panel End match"}, 1, 1, 0, {}},
     {"PanelTwice", {"panel End match", "panel End match"}, 2, 2, 0, {}},
+    // Ending a match while a replay plays waits for the replay to end, as
+    // the game does: it is played in full, never cut off, and the match
+    // then ends.
     {"ScriptEndWhileAReplayPlays", {"togglequellor", "goal blue", "end"}, 0, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
     // KNOWN FAULT, fails today: the panel's "End match" does nothing while a

@@ -121,8 +121,8 @@ TEST(SettingsPersistence, AnyValueComesBackUnchanged)
 // Every byte value, at the longest value the host keeps, and the longest
 // line the file holds (the longest key bound to a command of the longest
 // length, every byte of it escaped): the host reads back all it writes,
-// and so it does once the file's line ends have become CR LF (an editor's
-// on Windows).
+// and does so still once the file's line ends have become CR LF, as an
+// editor on Windows may leave them.
 TEST(SettingsPersistence, ValuesAndBindsAtTheLimitComeBackWithEveryByte)
 {
     std::string value;
