@@ -150,6 +150,47 @@ TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
     EXPECT_EQ(Value("skipKeybind"), "G") << "a module's value is held to the same limit";
 }
 
+struct ChangeCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> changes;  // "OLD -> NEW", as each change callback call saw it
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+// A module's change callback on "skipKeybind" that notes each call.
+class ChangeCallback : public QuellorHostTest, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    void SetUp() override
+    {
+        QuellorHostTest::SetUp();
+        CVarWrapper(module->session, "skipKeybind")
+            .addOnValueChanged([this](std::string oldValue, CVarWrapper variable) {
+                changes.push_back(oldValue + " -> " + variable.getStringValue());
+            });
+    }
+    std::vector<std::string> changes;
+};
+
+// The callback is given the value the variable had before the change, and
+// reads the new one; a refused value changes nothing and calls nothing.
+TEST_P(ChangeCallback, IsGivenTheValueBeforeTheChange)
+{
+    Play(GetParam().lines);
+    EXPECT_EQ(changes, GetParam().changes);
+}
+
+const ChangeCase kChanges[] = {
+    {"TypedOneByOne", {"skipKeybind G", "skipKeybind H"}, {"0 -> G", "G -> H"}},
+    {"SeveralInOneLine", {"skipKeybind G; skipKeybind H"}, {"0 -> G", "G -> H"}},
+    {"ByABoundKey", {"bind K \"skipKeybind G\"", "key K", "key K"}, {"0 -> G", "G -> G"}},
+    {"ToTheEmptyValue", {"skipKeybind G", "skipKeybind \"\""}, {"0 -> G", "G -> "}},
+    {"ARefusedValue", {"skipKeybind G", "skipKeybind " + std::string(host::kMaxValueLength + 1, 'x')}, {"0 -> G"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeCallback, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(QuellorHostTest, AVariableAloneShowsItsValue)
 {
     Play({"skipKeybind"});

@@ -1,11 +1,13 @@
 // The one game loop and the match verbs every caller uses: a replay skipped
 // before any game time has passed is reported like any other, a replay
-// playing does not outlive its match, and starting or ending a match is
-// recorded once whoever asks for it.
+// playing does not outlive its match, starting or ending a match is
+// recorded once whoever asks for it, and ticks and frames run in the order
+// of their times.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "HostFixture.h"
 #include "PlayerInput.h"
@@ -87,6 +89,7 @@ struct VerbCase {
     long starts;
     long ends;
     long leaves;
+    std::vector<std::string> replays;  // how the replays went (ReplayOutcomes)
 };
 
 void PrintTo(const VerbCase& c, std::ostream* out) { *out << c.name; }
@@ -107,17 +110,78 @@ TEST_P(MatchVerbs, EachIsRecordedOnce)
     EXPECT_EQ(count("match started"), GetParam().starts);
     EXPECT_EQ(count("match ended"), GetParam().ends);
     EXPECT_EQ(count("left the match"), GetParam().leaves);
+    EXPECT_EQ(ReplayOutcomes(), GetParam().replays);
 }
 
 const VerbCase kVerbCases[] = {
-    {"ScriptStart", {"start 2"}, 1, 0, 0},
-    {"ScriptStop", {"stop"}, 0, 0, 1},
-    {"ScriptEnd", {"end"}, 0, 1, 0},
-    {"PanelEndMatchStartsTheNext", {"panel End match"}, 1, 1, 0},
-    {"PanelTwice", {"panel End match", "panel End match"}, 2, 2, 0},
+    {"ScriptStart", {"start 2"}, 1, 0, 0, {}},
+    {"ScriptStop", {"stop"}, 0, 0, 1, {}},
+    {"ScriptEnd", {"end"}, 0, 1, 0, {}},
+    {"PanelEndMatchStartsTheNext", {"panel End match"}, 1, 1, 0, {}},
+    {"PanelTwice", {"panel End match", "panel End match"}, 2, 2, 0, {}},
+    // Ending a match while a replay plays waits for the replay to end, as
+    // the game does: it is played in full, never cut off, and the match
+    // then ends.
+    {"ScriptEndWhileAReplayPlays", {"togglequellor", "goal blue", "end"}, 0, 1, 0,
+     {host::kReplayPlaying, host::kReplayPlayedInFull}},
+    // KNOWN FAULT, fails today: the panel's "End match" does nothing while a
+    // replay plays (the game refuses to end the match then, and the panel
+    // neither waits nor says so), where the script's "end" waits.
+    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match"}, 1, 1, 0,
+     {host::kReplayPlaying, host::kReplayPlayedInFull}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchVerbs, ::testing::ValuesIn(kVerbCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A frame source that notes, for each frame, how many ticks the game had
+// run by then; it leaves the loop when it goes.
+class TicksSeenByFrames : public host::FrameSource {
+public:
+    TicksSeenByFrames(host::Host& host, double frameSeconds) : host_(host)
+    {
+        host_.loop.AttachFrames(this, frameSeconds);
+    }
+    ~TicksSeenByFrames() { host_.loop.AttachFrames(nullptr); }
+    void DrawFrame(double) override
+    {
+        seen.push_back(std::lround(host_.game.Clock() / host_.game.Options().tickSeconds));
+    }
+    std::vector<long> seen;
+
+private:
+    host::Host& host_;
+};
+
+struct FrameCase {
+    const char* name;
+    double frameSeconds;  // the ticks are 0.1 s apart
+    const char* wait;
+    std::vector<long> ticksSeen;  // by each frame, in order
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+
+class TicksAndFrames : public QuellorHostTest, public ::testing::WithParamInterface<FrameCase> {};
+
+// Ticks and frames run in the order of their times; a frame due on the same
+// microsecond as a tick comes after it, and shows the game as that tick
+// left it.
+TEST_P(TicksAndFrames, RunInTimeOrderTheTickFirstOnTheSameMicrosecond)
+{
+    TicksSeenByFrames frames(*host, GetParam().frameSeconds);
+    Play({GetParam().wait});
+    EXPECT_EQ(frames.seen, GetParam().ticksSeen);
+}
+
+const FrameCase kFrameCases[] = {
+    {"AFrameOnEveryTick", 0.1, "wait 0.3", {1, 2, 3}},
+    {"AFrameOnEveryOtherTick", 0.2, "wait 0.6", {2, 4, 6}},
+    {"TwoFramesToATick", 0.05, "wait 0.3", {0, 1, 1, 2, 2, 3}},
+    {"FramesBetweenTheTicksOnly", 0.03, "wait 0.15", {0, 0, 0, 1, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TicksAndFrames, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatchVerbsOfTheBuilder, TheTestsBuilderStartsItsMatchThroughTheGame)

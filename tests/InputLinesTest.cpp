@@ -1,9 +1,12 @@
 // Everything a player does at the window, as script lines through the one
 // input path: where each input goes (the GUI or the game, by where the
-// pointer is and what has the keyboard), what the screen keeps (toasts,
-// the panel's transcript), and the panel's console line.
+// pointer is and what has the keyboard), what the screen and the console
+// keep (toasts, the panel's transcript, the console's log), and the panel's
+// console line.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -175,6 +178,72 @@ TEST_F(InputLines, TheScreenKeepsABoundedShareAndLetsToastsGo)
     EXPECT_TRUE(Gui().ScreenToasts().empty()) << "their 2 s have passed";
     EXPECT_FALSE(ImGui::FindWindowByName("##toast0")->Active);
 }
+
+enum class History { ConsoleLog, ScreenToasts };
+
+struct HistoryCase {
+    const char* name;
+    History history;
+    std::size_t limit;
+    // The lines that add the item-th item to it, each item unlike the others.
+    std::function<std::vector<std::string>(std::size_t item)> lines;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
+
+class BoundedHistory : public InputLines, public ::testing::WithParamInterface<HistoryCase> {
+protected:
+    // What the history keeps, and every item ever added to it as the record
+    // (which keeps everything here) has it; each item as one text.
+    std::vector<std::string> Kept()
+    {
+        if (GetParam().history == History::ConsoleLog)
+            return std::vector<std::string>(host->console.Log().begin(), host->console.Log().end());
+        return ToastsAsTexts(Gui().ScreenToasts());
+    }
+    std::vector<std::string> Added()
+    {
+        if (GetParam().history == History::ConsoleLog) return Texts(host::RecordKind::ConsoleOutput);
+        return ToastsAsTexts(host->record.Toasts());
+    }
+
+private:
+    template <typename Toasts>
+    static std::vector<std::string> ToastsAsTexts(const Toasts& toasts)
+    {
+        std::vector<std::string> texts;
+        for (const host::ToastRecord& toast : toasts) texts.push_back(toast.text + " at " + std::to_string(toast.shownAt));
+        return texts;
+    }
+};
+
+// Full, a history holds every item added; one more, and it holds its limit
+// of the newest, in order: the oldest alone has gone.
+TEST_P(BoundedHistory, HoldsExactlyItsLimitOfTheNewest)
+{
+    const std::size_t limit = GetParam().limit;
+    std::size_t item = 0;
+    while (Added().size() < limit) Play(GetParam().lines(item++));
+    ASSERT_EQ(Added().size(), limit);
+    EXPECT_EQ(Kept(), Added()) << "full, and nothing gone";
+
+    Play(GetParam().lines(item));
+    const std::vector<std::string> added = Added();
+    ASSERT_EQ(added.size(), limit + 1);
+    EXPECT_EQ(Kept(), std::vector<std::string>(added.begin() + 1, added.end()));
+}
+
+const HistoryCase kHistories[] = {
+    // Each line one answer, naming the unknown command.
+    {"ConsoleLog", History::ConsoleLog, host::Console::kLogLength,
+     [](std::size_t item) { return std::vector<std::string>{"noSuchCommand" + std::to_string(item)}; }},
+    // A toast a tick: each at a time of its own, and no frame lets one go.
+    {"ScreenToasts", History::ScreenToasts, host::kMaxScreenToasts,
+     [](std::size_t) { return std::vector<std::string>{"togglequellor", "tick"}; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoundedHistory, ::testing::ValuesIn(kHistories),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The panel shows what the program prints, line for line, whatever each
 // entry's texts are: constant ones kept by view, and copied ones of every

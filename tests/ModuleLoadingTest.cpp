@@ -116,6 +116,45 @@ TEST_F(QuellorHostTest, ASecondCopyOfALoadedModuleIsRefusedAndTheFirstStays)
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
 }
 
+struct SecondCopyCase {
+    const char* name;
+    // The second copy of the loaded module, made in the game folder if need be.
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
+};
+
+void PrintTo(const SecondCopyCase& c, std::ostream* out) { *out << c.name; }
+
+const SecondCopyCase kSecondCopies[] = {
+    {"TheSameFile", [](const auto&) { return testsupport::QuellorModulePath(); }},
+    {"ACopyUnderAnotherName",
+     [](const auto& folder) {
+         const std::filesystem::path copy = folder / ("Copy" + testsupport::QuellorModulePath().extension().string());
+         std::filesystem::copy_file(testsupport::QuellorModulePath(), copy);
+         return copy;
+     }},
+};
+
+class ASecondCopy : public QuellorHostTest, public ::testing::WithParamInterface<SecondCopyCase> {};
+
+// A refused second copy takes no reference of the system loader's that
+// outlives the refusal: unloading the first module then unmaps it, and
+// the copy is mapped neither.
+TEST_P(ASecondCopy, IsRefusedAndUnloadingTheFirstUnmapsEveryCopy)
+{
+    const std::filesystem::path copy = GetParam().make(sandbox->folder);
+    std::string error;
+    EXPECT_FALSE(runner->RunLine("load " + copy.u8string(), &error));
+    ASSERT_EQ(host->modules.All().size(), 1u) << error;
+
+    Play({"unload Quellor"});
+    EXPECT_TRUE(host->modules.All().empty());
+    EXPECT_FALSE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the first module is unmapped";
+    EXPECT_FALSE(host::LibraryIsLoaded(copy)) << "the copy is unmapped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ASecondCopy, ::testing::ValuesIn(kSecondCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
 {
     Play({"skipEnableCheckbox 1", "bind T togglequellor"});

@@ -52,6 +52,8 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
         EXPECT_EQ(GameCommands(), (std::vector<std::string>{"ReadyUp", "ReadyUp"}));
         EXPECT_TRUE(ToastTexts().empty());
         EXPECT_TRUE(LastReplaySkipped());
+        EXPECT_EQ(ReplayOutcomes(), (std::vector<std::string>{host::kReplaySkipped, host::kReplaySkipped}))
+            << "each replay is recorded as skipped, once";
     } else {
         EXPECT_TRUE(GameCommands().empty());
         EXPECT_EQ(ToastTexts(), (std::vector<std::string>{"Not skipping because teammate is missing!",
@@ -64,6 +66,9 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
         EXPECT_FLOAT_EQ(toast.width, 290.0f);
         EXPECT_FLOAT_EQ(toast.height, 60.0f);
         EXPECT_FALSE(LastReplaySkipped());
+        // The second goal waited for the first replay to end.
+        EXPECT_EQ(ReplayOutcomes(),
+                  (std::vector<std::string>{host::kReplayPlaying, host::kReplayPlayedInFull, host::kReplayPlaying}));
     }
     if (!c.holdBackWhenShort) {
         EXPECT_EQ(host->counters.gameObjectQueries, 0) << "with the option off the game is not asked";

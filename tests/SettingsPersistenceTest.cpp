@@ -118,24 +118,47 @@ TEST(SettingsPersistence, AnyValueComesBackUnchanged)
     }
 }
 
-// Every byte value, at the longest value the host keeps: the host reads
-// back all it writes.
+// Every byte value, at the longest value the host keeps, and the longest
+// line the file holds (the longest key bound to a command of the longest
+// length, every byte of it escaped): the host reads back all it writes,
+// and does so still once the file's line ends have become CR LF, as an
+// editor on Windows may leave them.
 TEST(SettingsPersistence, ValuesAndBindsAtTheLimitComeBackWithEveryByte)
 {
     std::string value;
     for (std::size_t i = 0; i < host::kMaxValueLength; ++i) value += static_cast<char>(i % 256);
     std::string escapedEverywhere(host::kMaxValueLength, '\x01');
+    const std::string longestKey(host::kMaxNameLength, 'K');
+    // "bind ", the key, a blank, the quotes, and four bytes (\xHH) a byte.
+    const std::size_t longestLine = 5 + host::kMaxNameLength + 1 + 2 + 4 * host::kMaxValueLength;
     for (const std::string& text : {value, escapedEverywhere}) {
-        GameFolder folder;
-        {
-            Session session(folder);
-            ASSERT_TRUE(session.host.console.SetValue("skipKeybind", text));
-            ASSERT_TRUE(session.host.console.SetBind("G", text));
+        for (const bool crlf : {false, true}) {
+            SCOPED_TRACE(crlf ? "CR LF" : "LF");
+            GameFolder folder;
+            {
+                Session session(folder);
+                ASSERT_TRUE(session.host.console.SetValue("skipKeybind", text));
+                ASSERT_TRUE(session.host.console.SetBind("G", text));
+                ASSERT_TRUE(session.host.console.SetBind(longestKey, text));
+            }
+            std::string stored = ReadFile(folder.ConfigFile());
+            std::size_t longest = 0;
+            for (std::size_t start = 0, end; (end = stored.find('\n', start)) != std::string::npos; start = end + 1)
+                longest = std::max(longest, end - start);
+            if (text == escapedEverywhere) {
+                EXPECT_EQ(longest, longestLine);
+            }
+            if (crlf) {
+                for (std::size_t at = 0; (at = stored.find('\n', at)) != std::string::npos; at += 2) stored.insert(at, "\r");
+                WriteFile(folder.ConfigFile(), stored);
+            }
+            Session again(folder);
+            EXPECT_EQ(again.host.console.Value("skipKeybind"), text);
+            EXPECT_EQ(again.host.console.BindOf("G"), text);
+            EXPECT_EQ(again.host.console.BindOf(longestKey), text);
+            EXPECT_EQ(again.host.console.Binds().size(), 2u);
+            EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
         }
-        Session again(folder);
-        EXPECT_EQ(again.host.console.Value("skipKeybind"), text);
-        EXPECT_EQ(again.host.console.BindOf("G"), text);
-        EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
     }
 }
 
@@ -204,6 +227,8 @@ const DamagedFile kDamagedFiles[] = {
                          "\"\n"},
     {"UnquotedValue", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nskipKeybind G\n"},
     {"BadBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind \"G\" togglequellor\nbind G\n"},
+    // The console refuses a blank bind, so no save writes one.
+    {"BlankBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind G \"\"\nbind H \"   \"\n"},
 };
 
 class DamagedSettings : public ::testing::TestWithParam<DamagedFile> {};
@@ -215,6 +240,7 @@ TEST_P(DamagedSettings, AreReportedSetAsideAndTheRestIsRestored)
     Session session(folder);
 
     EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
+    EXPECT_TRUE(session.host.console.Binds().empty()) << "no damaged line becomes a bind";
     ASSERT_FALSE(session.host.settings.SetAside().empty());
     // The report names the file it set aside.
     const std::vector<std::string> reports = session.host.record.Texts(host::RecordKind::Settings);
@@ -252,6 +278,31 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
     ASSERT_FALSE(session.host.console.Log().empty());
     EXPECT_NE(session.host.console.Log().front().find("testRange"), std::string::npos) << "the refusal names it";
     EXPECT_EQ(session.host.console.Value("testRange"), "7");
+}
+
+// A variable its module registers without saving starts at its default
+// whatever the file stores for it: the stored value is not restored into
+// it, and is no damage. Its line stays in the file as it was, as the line
+// of a variable no module registered does; the variable's own changes are
+// not written.
+TEST(SettingsPersistence, AStoredValueIsNotRestoredIntoAVariableRegisteredUnsaved)
+{
+    GameFolder folder;
+    WriteFile(folder.ConfigFile(), "testRange \"7\"\ntestUnsaved \"stored\"\n");
+    for (int run = 0; run < 2; ++run) {
+        Session session(folder);
+        session.host.record.Clear();
+        ASSERT_NE(session.host.modules.Load(testsupport::TestModulePath("good")), nullptr);
+        EXPECT_EQ(session.host.record.Subjects(host::RecordKind::VariableChanged), std::vector<std::string>{"testRange"})
+            << "run " << run << ": the saved variable alone is restored";
+        EXPECT_EQ(session.host.console.Value("testRange"), "7");
+        EXPECT_EQ(session.host.console.Value("testUnsaved"), "unsaved default");
+        EXPECT_TRUE(session.host.settings.SetAside().empty());
+        session.Play({"testUnsaved \"changed in run " + std::to_string(run) + "\""});
+        const std::string stored = ReadFile(folder.ConfigFile());
+        EXPECT_NE(stored.find("\ntestUnsaved \"stored\"\n"), std::string::npos) << stored;
+        EXPECT_EQ(stored.find("changed in run"), std::string::npos) << stored;
+    }
 }
 
 TEST(SettingsPersistence, AnUnreadableFileIsNeverOverwritten)

@@ -35,6 +35,9 @@ public:
         gameAccess->HookEvent("Function TAGame.GameEvent_Soccar_TA.EventMatchEnded", [](std::string) {});
         variableManager->registerNotifier("testcommand", [](std::vector<std::string>) {}, "", 0);
         variableManager->registerCvar("testRange", "5", "a number from 0 to 10", true, true, 0.0f, true, 10.0f, true);
+        // One the host is asked not to keep in its stored settings.
+        variableManager->registerCvar("testUnsaved", "unsaved default", "not stored", true, false, 0.0f, false, 0.0f,
+                                      false);
 #ifdef TEST_MODULE_ONLOAD_THROWS
         throw RefusalOfTheModule("the test module refuses to load");
 #endif

@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 void QuellorHostTest::SetUp()
@@ -38,6 +40,18 @@ bool QuellorHostTest::LastReplaySkipped() const
         return false;
     }
     return replay->skipped && replay->playedSeconds == 0.0;
+}
+
+std::vector<std::string> QuellorHostTest::ReplayOutcomes() const
+{
+    static const std::string kOutcomes[] = {host::kReplayPlaying, host::kReplaySkipped, host::kReplayPlayedInFull,
+                                            host::kReplayCutOff};
+    std::vector<std::string> outcomes;
+    for (const std::string& subject : host->record.Subjects(host::RecordKind::Match)) {
+        if (std::find(std::begin(kOutcomes), std::end(kOutcomes), subject) != std::end(kOutcomes))
+            outcomes.push_back(subject);
+    }
+    return outcomes;
 }
 
 }  // namespace testsupport

@@ -31,6 +31,11 @@ protected:
     int ReplayHooks() const { return host->hooks.Count(host::kReplayStartEvent); }
     // Whether the last goal's replay was skipped at once.
     bool LastReplaySkipped() const;
+    // How the replays went, in order, by the subjects of the match records
+    // that tell it: host::kReplayPlaying as one plays on after its start,
+    // then how it ended (kReplaySkipped, kReplayPlayedInFull, kReplayCutOff);
+    // a replay skipped at once has kReplaySkipped alone.
+    std::vector<std::string> ReplayOutcomes() const;
 
     SandboxBuilder builder;
     std::unique_ptr<Sandbox> sandbox;
