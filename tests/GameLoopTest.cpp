@@ -124,11 +124,12 @@ const VerbCase kVerbCases[] = {
     // then ends.
     {"ScriptEndWhileAReplayPlays", {"togglequellor", "goal blue", "end"}, 0, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
-    // KNOWN FAULT, fails today: the panel's "End match" does nothing while a
-    // replay plays (the game refuses to end the match then, and the panel
-    // neither waits nor says so), where the script's "end" waits.
-    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match"}, 1, 1, 0,
+    // The panel's "End match" (a click comes in a frame, where no game time
+    // can pass) ends the match at the first tick after the replay.
+    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match", "wait 3.1"}, 1, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
+    {"PanelEndMatchThenANewMatch", {"togglequellor", "goal blue", "panel End match", "start 2", "wait 4"}, 1, 0, 0,
+     {host::kReplayPlaying, host::kReplayCutOff}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchVerbs, ::testing::ValuesIn(kVerbCases),

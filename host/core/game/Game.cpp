@@ -45,6 +45,7 @@ Game::Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& rec
 
 void Game::StartMatch(int teamSize)
 {
+    endAfterReplay_ = false;
     CutOffReplay("a new match started");
     match_.Start(teamSize);
     const std::string size = std::to_string(teamSize);
@@ -55,6 +56,7 @@ void Game::StartMatch(int teamSize)
 
 void Game::StopMatch()
 {
+    endAfterReplay_ = false;
     CutOffReplay("the match was left");
     match_.Stop();
     record_.Add(RecordKind::Match, "", "left the match");
@@ -80,7 +82,22 @@ void Game::Tick()
                         kReplayPlayedInFull);
         }
     }
+    if (endAfterReplay_ && !ReplayPlaying()) {
+        endAfterReplay_ = false;
+        const std::function<void()> then = std::move(afterEnd_);
+        if (EndMatch() && then) then();
+    }
     deferred_.RunQueued();
+}
+
+void Game::EndMatchAfterReplay(std::function<void()> then)
+{
+    if (ReplayPlaying()) {
+        endAfterReplay_ = true;
+        afterEnd_ = std::move(then);
+        return;
+    }
+    if (EndMatch() && then) then();
 }
 
 bool Game::ScoreGoal(int team)

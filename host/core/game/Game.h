@@ -73,6 +73,10 @@ public:
     void StartReplay();
     // The match ends; false while a replay plays or if it is over already.
     bool EndMatch();
+    // The match ends once no replay plays, as the game ends it: now, or at
+    // the first tick after the replay playing is over; then runs after it
+    // ended. A new match, or leaving this one, drops the wait.
+    void EndMatchAfterReplay(std::function<void()> then = nullptr);
     // A player joins a team (0 blue, 1 orange) or leaves; false, with
     // nothing done, where Match refuses it.
     bool PlayerJoins(const std::string& name, std::uint8_t team);
@@ -114,6 +118,9 @@ private:
     // replay at once, which ScoreGoal reports; any later one is reported
     // where it comes, also at 0 s.
     bool startingReplay_ = false;
+    // An end waiting for the replay playing to be over, and what follows it.
+    bool endAfterReplay_ = false;
+    std::function<void()> afterEnd_;
 };
 
 }  // namespace host

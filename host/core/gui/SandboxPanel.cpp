@@ -27,10 +27,12 @@ int GrowLine(ImGuiInputTextCallbackData* data)
 
 namespace {
 
-// The match's end; the panel plays on: a new match of the same size follows.
+// The match's end, once the replay playing is over, as the game ends it;
+// the panel plays on: a new match of the same size follows.
 void EndMatch(Host& host)
 {
-    if (host.game.EndMatch()) host.game.StartMatch(host.match.MaxTeamSize() > 0 ? host.match.MaxTeamSize() : 3);
+    host.game.EndMatchAfterReplay(
+        [&host] { host.game.StartMatch(host.match.MaxTeamSize() > 0 ? host.match.MaxTeamSize() : 3); });
 }
 
 }  // namespace
