@@ -44,13 +44,24 @@ bool IsBareKeyName(const std::string& text)
     return true;
 }
 
+namespace {
+
+// The bytes the host's console separates words by: those std::isspace
+// accepts in the "C" locale. Spelled out rather than asked of std::isspace,
+// whose answer follows this module's locale, not the console's.
+bool IsConsoleBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
 std::string StoredKeyName(const std::string& storedValue)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     std::size_t begin = 0;
     std::size_t end = storedValue.size();
-    while (begin < end && blank(storedValue[begin])) ++begin;
-    while (end > begin && blank(storedValue[end - 1])) --end;
+    while (begin < end && IsConsoleBlank(storedValue[begin])) ++begin;
+    while (end > begin && IsConsoleBlank(storedValue[end - 1])) --end;
     return storedValue.substr(begin, end - begin);
 }
 

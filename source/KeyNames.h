@@ -17,7 +17,9 @@ std::int32_t FindKeyIndex(const std::vector<std::string>& keyNames, const std::s
 bool IsBareKeyName(const std::string& text);
 
 // The key a stored "skipKeybind" value names: the value without the blanks
-// (spaces and tabs) that typing it into the console may have left around it.
+// that typing it into the console may have left around it, blanks being what
+// the console itself takes for one (space, tab, line feed, carriage return,
+// vertical tab, form feed). Every reader of the stored value goes through here.
 std::string StoredKeyName(const std::string& storedValue);
 
 }  // namespace quellor

@@ -15,9 +15,10 @@ bool LocalTeamIsFull(GameWrapper& game)
 
     ServerWrapper gameState = game.GetCurrentGameState();
     ArrayWrapper<PriWrapper> players = gameState.GetPRIs();
-    const std::int32_t playerCount = players.Count();
     std::int32_t teamPlayers = 0;
-    for (std::int32_t i = 0; i < playerCount; ++i) {
+    // The list is asked for its length before every step: it is the game's
+    // live list, and asking is a read of one of its fields.
+    for (std::int32_t i = 0; i < players.Count(); ++i) {
         if (players.Get(i).GetTeamNum() == localTeam) ++teamPlayers;
     }
     return !(teamPlayers < gameState.GetMaxTeamSize());

@@ -19,42 +19,35 @@ float CalcMaxPopupHeightFromItemCount(int items_count)
     return (g.FontSize + g.Style.ItemSpacing.y) * items_count - g.Style.ItemSpacing.y + (g.Style.WindowPadding.y * 2);
 }
 
-// tolower() in the current locale, for every byte, taken once: filtering
-// compares every name whenever the filter text changes. The game thread alone
-// draws, so the first call fills it without a race.
-const unsigned char* LowerCaseTable()
+// tolower() in the current locale for every byte, looked up once per use
+// rather than once per byte: filtering compares every name with the filter.
+// Made afresh each time, so that a change of locale shows at the next
+// filtering; the filter itself is lower-cased by the same tolower().
+struct LowerCaseTable
 {
-    static unsigned char table[256];
-    static bool filled = false;
-    if (!filled)
-    {
-        for (int c = 0; c < 256; c++)
-            table[c] = (unsigned char)tolower(c);
-        filled = true;
-    }
-    return table;
-}
+    unsigned char Lower[256];
+    LowerCaseTable()                { for (int c = 0; c < 256; c++) Lower[c] = (unsigned char)tolower(c); }
+    char operator()(char c) const   { return (char)Lower[(unsigned char)c]; }
+};
 
-// Lower case by the same table as the names, so that both are folded alike.
+// Lower case in place, byte by byte, as the names are folded.
 void LowerCaseInPlace(char* text)
 {
-    const unsigned char* lower = LowerCaseTable();
     for (; *text; text++)
-        *text = (char)lower[(unsigned char)*text];
+        *text = (char)tolower((unsigned char)*text);
 }
 
 // Case-insensitive substring test. filter_lower is lower case already;
 // nothing is copied.
-bool ItemMatchesFilter(const char* filter_lower, const std::string& item)
+bool ItemMatchesFilter(const LowerCaseTable& lower, const char* filter_lower, const std::string& item)
 {
     if (filter_lower[0] == 0)
         return true;
-    const unsigned char* lower = LowerCaseTable();
     for (const char* start = item.c_str(); *start; start++)
     {
         const char* a = start;
         const char* b = filter_lower;
-        while (*a && *b && (char)lower[(unsigned char)*a] == *b)
+        while (*a && *b && lower(*a) == *b)
         {
             a++;
             b++;
@@ -82,13 +75,18 @@ void RenderComboArrow(ImGuiWindow* window, const ImRect& frame_bb, float value_x
 bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* filterBuffer, int filterBufferSize, const char* filterHint, ImGuiComboFlags flags)
 {
     // Always consume the SetNextWindowSizeConstraint() call in our early return paths
+    IM_ASSERT(GImGui != NULL && "No current context: call between ImGui::NewFrame() and ImGui::Render()");
     ImGuiContext& g = *GImGui;
+    IM_ASSERT(g.CurrentWindow != NULL && "No current window: call between ImGui::Begin() and ImGui::End()");
     bool has_window_size_constraint = (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasSizeConstraint) != 0;
     g.NextWindowData.Flags &= ~ImGuiNextWindowDataFlags_HasSizeConstraint;
 
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems)
         return false;
+
+    IM_ASSERT((flags & (ImGuiComboFlags_NoArrowButton | ImGuiComboFlags_NoPreview)) != (ImGuiComboFlags_NoArrowButton | ImGuiComboFlags_NoPreview)); // Can't use both flags together
+    IM_ASSERT(filterBuffer != NULL && filterBufferSize > 0);
 
     const ImGuiStyle& style = g.Style;
     const ImGuiID id = window->GetID(label);
@@ -210,88 +208,192 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
 
 namespace {
 
+// What the list keeps from frame to frame lives in the storage of its popup
+// window, which the context owns and frees with the window (also when the
+// context is destroyed while the list is open), in one block of consecutive
+// keys starting at the combo's id: two combos, or the same combo in two
+// contexts, never share it, and no two of its keys are alike (that another
+// item's id in the same window falls inside it is as unlikely as two ids
+// alike). Every value is an int, a float or a pointer, so that nothing
+// outlives the context.
+//
+// The block holds, at these offsets: the entry holding the navigation
+// cursor; what the unfiltered rows and the filtered rows were each worked
+// out for, with their widest row; then, one key per row, the positions the
+// filtered rows show.
+enum MatchingRowsSlot_
+{
+    MatchingRowsSlot_Names,         // pointer: the names' first entry
+    MatchingRowsSlot_NameCount,     // int
+    MatchingRowsSlot_Font,          // pointer
+    MatchingRowsSlot_FontSize,      // float
+    MatchingRowsSlot_FilterHash,    // int: the lower-case filter's hash (filtered rows only)
+    MatchingRowsSlot_RowCount,      // int
+    MatchingRowsSlot_Widest,        // float: the widest row's label width
+    MatchingRowsSlot_COUNT
+};
+
+enum ListSlot_
+{
+    ListSlot_NavPosition,           // int: the entry that held the navigation cursor, -1 for none
+    ListSlot_NavId,                 // int: the navigation id it held it under
+    ListSlot_RowKeysStored,         // int: how many row keys the block holds; they are reused, never removed
+    ListSlot_Unfiltered,
+    ListSlot_Filtered = ListSlot_Unfiltered + MatchingRowsSlot_COUNT,
+    ListSlot_FirstRow = ListSlot_Filtered + MatchingRowsSlot_COUNT
+};
+
+// The list's block in the storage. The storage keeps its keys sorted, and
+// the block's keys are consecutive, so they sit side by side: one search
+// finds where the block starts, and each key is read at its place from
+// there, checked, and searched for only where it is not there (not stored
+// yet, or moved by a key inserted since).
+struct ListBlock
+{
+    typedef ImGuiStorage::ImGuiStoragePair Pair;
+
+    ImGuiStorage*   Storage;
+    ImGuiID         First;
+    int             FirstIndex;     // where the first key is, or would be, when last searched for
+
+    ListBlock(ImGuiStorage* storage, ImGuiID first) : Storage(storage), First(first) { FirstIndex = Search(first); }
+
+    int Search(ImGuiID key) const
+    {
+        const Pair* found = std::lower_bound(Storage->Data.begin(), Storage->Data.end(), key, [](const Pair& pair, ImGuiID k) { return pair.key < k; });
+        return (int)(found - Storage->Data.begin());
+    }
+    Pair* Find(int offset) const
+    {
+        const ImGuiID key = First + (ImGuiID)offset;
+        int index = FirstIndex + offset;
+        if (index < 0 || index >= Storage->Data.Size || Storage->Data[index].key != key)
+            index = Search(key);
+        return (index < Storage->Data.Size && Storage->Data[index].key == key) ? &Storage->Data[index] : NULL;
+    }
+    int     GetInt(int offset, int default_val = 0) const   { const Pair* pair = Find(offset); return pair ? pair->val_i : default_val; }
+    float   GetFloat(int offset) const                      { const Pair* pair = Find(offset); return pair ? pair->val_f : 0.0f; }
+    void*   GetVoidPtr(int offset) const                    { const Pair* pair = Find(offset); return pair ? pair->val_p : NULL; }
+    void    SetInt(int offset, int val)                     { if (Pair* pair = Find(offset)) pair->val_i = val; else { Storage->SetInt(First + (ImGuiID)offset, val); FirstIndex = Search(First); } }
+    void    SetFloat(int offset, float val)                 { if (Pair* pair = Find(offset)) pair->val_f = val; else { Storage->SetFloat(First + (ImGuiID)offset, val); FirstIndex = Search(First); } }
+    void    SetVoidPtr(int offset, void* val)               { if (Pair* pair = Find(offset)) pair->val_p = val; else { Storage->SetVoidPtr(First + (ImGuiID)offset, val); FirstIndex = Search(First); } }
+    // Appends a key that is not stored yet, out of order: SortAppended() must
+    // come before anything else reads or sets.
+    void    AppendInt(int offset, int val)                  { Storage->Data.push_back(Pair(First + (ImGuiID)offset, val)); }
+    void    SortAppended()                                  { Storage->BuildSortByKey(); FirstIndex = Search(First); }
+};
+
 // What the list shows for one filter text: the positions it lets through and
 // the width of the widest of them. Worked out again only when the names, the
-// filter or the font change, so that a frame of the open list costs what is in
-// view, whatever the number of names. The game thread alone draws.
-struct MatchingRows {
-    // What the rows were worked out for.
-    ImGuiContext* context = nullptr;
-    ImFont* font = nullptr;
-    float fontSize = 0.0f;
-    const std::string* names = nullptr;
-    std::size_t count = 0;
-    char filter[64] = {};  // lower case; empty: every name
-    bool valid = false;
+// filter or the font change, so that a frame of the open list costs what is
+// in view, whatever the number of names. The unfiltered rows and the last
+// filtered ones are kept apart, so that clearing the filter does not measure
+// every name again.
+struct MatchingRows
+{
+    const ListBlock* Block;
+    bool            Filtered;
+    int             NameCount;
+    int             RowCount;
+    float           Widest;
 
-    // A std::vector rather than an ImVector, whose memory would be counted in
-    // whatever context is current when the module lets go of it.
-    std::vector<int> shown;  // positions, ascending; unused when unfiltered
-    float widest = 0.0f;     // the widest matching name's label width
+    int Slot(int slot) const        { return (Filtered ? ListSlot_Filtered : ListSlot_Unfiltered) + slot; }
+    int PositionAt(int row) const   { return Filtered ? Block->GetInt(ListSlot_FirstRow + row, -1) : row; }
 
-    bool Holds(const std::vector<std::string>& items, const char* filterLower) const
-    {
-        const ImGuiContext& g = *GImGui;
-        return valid && context == GImGui && font == g.Font && fontSize == g.FontSize && names == items.data() &&
-               count == items.size() && std::strcmp(filter, filterLower) == 0;
-    }
-    void Refresh(const std::vector<std::string>& items, const char* filterLower)
-    {
-        ImGuiContext& g = *GImGui;
-        context = GImGui;
-        font = g.Font;
-        fontSize = g.FontSize;
-        names = items.data();
-        count = items.size();
-        ImStrncpy(filter, filterLower, IM_ARRAYSIZE(filter));
-        valid = true;
-        shown.clear();
-        widest = 0.0f;
-        const bool filtering = filter[0] != 0;
-        for (int i = 0; i < (int)count; i++)
-        {
-            if (filtering && !ItemMatchesFilter(filter, items[i]))
-                continue;
-            if (filtering)
-                shown.push_back(i);
-            widest = ImMax(widest, ImGui::CalcTextSize(items[i].c_str(), NULL, true).x);
-        }
-    }
-    int RowCount() const { return filter[0] != 0 ? (int)shown.size() : (int)count; }
-    int PositionAt(int row) const { return filter[0] != 0 ? shown[row] : row; }
     // The row showing position, or -1 where the filter hides it.
     int RowOf(int position) const
     {
-        if (position < 0 || position >= (int)count)
+        if (position < 0 || position >= NameCount)
             return -1;
-        if (filter[0] == 0)
+        if (!Filtered)
             return position;
-        const auto found = std::lower_bound(shown.begin(), shown.end(), position);
-        return found != shown.end() && *found == position ? (int)(found - shown.begin()) : -1;
+        int first = 0, last = RowCount;
+        while (first < last)
+        {
+            const int middle = first + (last - first) / 2;
+            if (PositionAt(middle) < position)
+                first = middle + 1;
+            else
+                last = middle;
+        }
+        return (first < RowCount && PositionAt(first) == position) ? first : -1;
     }
 };
 
-// The unfiltered rows and the last filtered ones apart, so that clearing the
-// filter does not measure every name again.
-MatchingRows& RowsFor(const std::vector<std::string>& items, const char* filterLower)
+// The rows for filter_lower ("" for every name), worked out anew where what
+// they were worked out for has changed: the names' address and count, the
+// filter, the font and its size. The entries' text is not compared, so that
+// a steady frame costs the same for any number of names: see the contract
+// at SearchableKeyCombo() in the header.
+MatchingRows RowsFor(ListBlock* block, const std::vector<std::string>& items, const char* filter_lower)
 {
-    static MatchingRows unfiltered;
-    static MatchingRows filtered;
-    MatchingRows& rows = filterLower[0] != 0 ? filtered : unfiltered;
-    if (!rows.Holds(items, filterLower))
-        rows.Refresh(items, filterLower);
+    ImGuiContext& g = *GImGui;
+    MatchingRows rows;
+    rows.Block = block;
+    rows.Filtered = filter_lower[0] != 0;
+    rows.NameCount = (int)items.size();
+
+    const ImGuiID filter_hash = rows.Filtered ? ImHashStr(filter_lower) : 0;
+    const bool holds = block->GetVoidPtr(rows.Slot(MatchingRowsSlot_Names)) == (void*)items.data() &&
+                       block->GetInt(rows.Slot(MatchingRowsSlot_NameCount), -1) == rows.NameCount &&
+                       block->GetVoidPtr(rows.Slot(MatchingRowsSlot_Font)) == (void*)g.Font &&
+                       block->GetFloat(rows.Slot(MatchingRowsSlot_FontSize)) == g.FontSize &&
+                       (ImGuiID)block->GetInt(rows.Slot(MatchingRowsSlot_FilterHash)) == filter_hash;
+    if (holds)
+    {
+        rows.RowCount = block->GetInt(rows.Slot(MatchingRowsSlot_RowCount));
+        rows.Widest = block->GetFloat(rows.Slot(MatchingRowsSlot_Widest));
+        return rows;
+    }
+
+    // The row keys the block holds already are set in place, in row order;
+    // the new ones are appended and sorted in once at the end, rather than
+    // each inserted into the sorted storage.
+    const LowerCaseTable lower;
+    const int row_keys_stored = block->GetInt(ListSlot_RowKeysStored);
+    rows.RowCount = 0;
+    rows.Widest = 0.0f;
+    for (int i = 0; i < rows.NameCount; i++)
+    {
+        if (rows.Filtered)
+        {
+            if (!ItemMatchesFilter(lower, filter_lower, items[i]))
+                continue;
+            if (rows.RowCount < row_keys_stored)
+                block->SetInt(ListSlot_FirstRow + rows.RowCount, i);
+            else
+                block->AppendInt(ListSlot_FirstRow + rows.RowCount, i);
+        }
+        rows.RowCount++;
+        rows.Widest = ImMax(rows.Widest, ImGui::CalcTextSize(items[i].c_str(), NULL, true).x);
+    }
+    if (rows.Filtered && rows.RowCount > row_keys_stored)
+    {
+        block->SortAppended();
+        block->SetInt(ListSlot_RowKeysStored, rows.RowCount);
+    }
+
+    block->SetVoidPtr(rows.Slot(MatchingRowsSlot_Names), (void*)items.data());
+    block->SetInt(rows.Slot(MatchingRowsSlot_NameCount), rows.NameCount);
+    block->SetVoidPtr(rows.Slot(MatchingRowsSlot_Font), (void*)g.Font);
+    block->SetFloat(rows.Slot(MatchingRowsSlot_FontSize), g.FontSize);
+    block->SetInt(rows.Slot(MatchingRowsSlot_FilterHash), (int)filter_hash);
+    block->SetInt(rows.Slot(MatchingRowsSlot_RowCount), rows.RowCount);
+    block->SetFloat(rows.Slot(MatchingRowsSlot_Widest), rows.Widest);
     return rows;
 }
 
-// The entry that held the navigation cursor on the last frame, kept from
-// frame to frame while the list is open: the library only knows it by id.
-int navigation_position = -1;
-
 } // namespace
 
+// The matches are keyed on the filter, the font and the list's address and
+// size, not on the entries' text (see the header): RowsFor().
 bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
 {
+    IM_ASSERT(GImGui != NULL && "No current context: call between ImGui::NewFrame() and ImGui::Render()");
     ImGuiContext& g = *GImGui;
+    IM_ASSERT(g.CurrentWindow != NULL && "No current window: call between ImGui::Begin() and ImGui::End()");
+    IM_ASSERT(currentItem != NULL);
+    const char* label = "##keybind combo";
     const int items_count = (int)items.size();
 
     // An out-of-range position falls back to the first entry, before anything is drawn.
@@ -306,19 +408,25 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     char filter[64];
     memset(filter, 0, sizeof(filter));
 
-    if (!BeginSearchableKeyCombo("##keybind combo", preview_value, filter, IM_ARRAYSIZE(filter), "Type to Filter", 0))
+    if (!BeginSearchableKeyCombo(label, preview_value, filter, IM_ARRAYSIZE(filter), "Type to Filter", 0))
         return false;
+
+    // The list's state, in the popup window's storage under the combo's id,
+    // which is the id of the popup just begun (see ListSlot_).
+    ImGuiWindow* window = g.CurrentWindow;
+    ListBlock block(&window->StateStorage, g.BeginPopupStack.back().PopupId);
 
     char filter_lower[IM_ARRAYSIZE(filter)];
     ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
     LowerCaseInPlace(filter_lower);
-    const MatchingRows& rows = RowsFor(items, filter_lower);
-    const int shown_count = rows.RowCount();
+    const MatchingRows rows = RowsFor(&block, items, filter_lower);
+    const int shown_count = rows.RowCount;
 
-    ImGuiWindow* window = g.CurrentWindow;
+    // The entry that held the navigation cursor on the last frame: the
+    // library only knows it by id.
     const bool appearing = ImGui::IsWindowAppearing();
-    if (appearing)
-        navigation_position = -1;
+    int navigation_position = appearing ? -1 : block.GetInt(ListSlot_NavPosition, -1);
+    const ImGuiID navigation_id = (ImGuiID)block.GetInt(ListSlot_NavId);
 
     bool value_changed = false;
     int navigation_now = -1;
@@ -340,13 +448,17 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
 
     // Only the rows in view are submitted, with a clipper, and yet the list
     // must behave as if every row were there, as the library's own combo
-    // does: the rows that navigation starts from and goes to (the selected
-    // entry, the one holding the cursor and its two neighbours, and on the
-    // first frame the first row, which takes the default focus when no entry
-    // is selected) are submitted where they would be even when out of view,
-    // in row order; and the content keeps the size of the whole list, as
-    // wide as its widest row.
-    int forced[5];
+    // does: the rows that navigation starts from and goes to are submitted
+    // where they would be even when out of view, in row order. They are the
+    // selected entry, the one holding the cursor and its two neighbours, on
+    // the first frame the first row (which takes the default focus when no
+    // entry is selected), and where the filter hides the entry holding the
+    // cursor, the rows at the place it was last drawn, from where the keys
+    // move on. The content keeps the size of the whole list, as wide as its
+    // widest row.
+    const float row_height = ImGui::GetTextLineHeightWithSpacing();
+    const ImVec2 list_start = window->DC.CursorPos;
+    int forced[8];
     int forced_count = 0;
     auto force = [&](int row)
     {
@@ -370,9 +482,19 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
         force(navigation_row);
         force(navigation_row + 1);
     }
+    else if (g.NavWindow == window && g.NavId != 0 && shown_count > 0)
+    {
+        const ImRect& nav_rect_rel = window->NavRectRel[ImGuiNavLayer_Main];
+        if (!nav_rect_rel.IsInverted())
+        {
+            const float nav_y = quellor::imgui_compat::NavRectToScreen(window, nav_rect_rel).GetCenter().y;
+            const int place = (int)ImClamp(ImFloor((nav_y - list_start.y) / row_height), -1.0f, (float)shown_count);
+            force(ImClamp(place - 1, 0, shown_count - 1));
+            force(ImClamp(place, 0, shown_count - 1));
+            force(ImClamp(place + 1, 0, shown_count - 1));
+        }
+    }
 
-    const float row_height = ImGui::GetTextLineHeightWithSpacing();
-    const ImVec2 list_start = window->DC.CursorPos;
     const float content_bottom_before = window->DC.CursorMaxPos.y;
     int next_forced = 0;
     // A row out of view, at its place in the whole list; the cursor goes back
@@ -408,11 +530,24 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
         // The clipper of some releases leaves the content one item spacing
         // taller than the rows: the same bottom as the whole list instead.
         window->DC.CursorMaxPos.y = ImMax(content_bottom_before, list_start.y + shown_count * row_height - g.Style.ItemSpacing.y);
-        window->DC.CursorMaxPos.x = ImMax(window->DC.CursorMaxPos.x, list_start.x + rows.widest);
+        window->DC.CursorMaxPos.x = ImMax(window->DC.CursorMaxPos.x, list_start.x + rows.Widest);
     }
-    navigation_position = navigation_now;
     if (shown_count == 0)
         ImGui::Selectable("No maps found", false, ImGuiSelectableFlags_Disabled, ImVec2(0, 0));
+
+    // The entry holding the cursor is kept while the cursor stays on it,
+    // also while the filter hides it, so that it is found again at its new
+    // row when the filter shows it once more.
+    if (navigation_now >= 0)
+    {
+        navigation_position = navigation_now;
+        block.SetInt(ListSlot_NavId, (int)g.NavId);
+    }
+    else if (g.NavId == 0 || g.NavId != navigation_id)
+    {
+        navigation_position = -1;
+    }
+    block.SetInt(ListSlot_NavPosition, navigation_position);
 
     ImGui::EndCombo();
     return value_changed;

@@ -144,6 +144,15 @@ const StoredKeyCase kStoredKeys[] = {
     {"Tabs", "\"\\x09G\\x09\"", {"unbind G", "bind H togglequellor"},
      "togglequellor bound to H and G is now unbound!", "G"},
     {"NothingBoundWithABlank", "\"0 \"", {"bind H togglequellor"}, "togglequellor bound to H!"},
+    // Every byte the console itself takes for a blank, not only spaces and tabs.
+    {"TrailingLineFeed", "\"G\\n\"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
+    {"TrailingCarriageReturn", "\"G\\x0d\"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
+    {"LineEndAfterABlank", "\"G \\x0d\\n\"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
+    {"VerticalTabAndFormFeed", "\"\\x0bG\\x0c\"", {"unbind G", "bind H togglequellor"},
+     "togglequellor bound to H and G is now unbound!", "G"},
 };
 
 class StoredKey : public KeyCapture, public ::testing::WithParamInterface<StoredKeyCase> {};

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -42,7 +44,27 @@ protected:
         ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
         if (beforeCombo) beforeCombo();
         if (itemWidth > 0.0f) ImGui::SetNextItemWidth(itemWidth);
-        if (drawStockList) {
+        if (drawStockList && stockFilter != nullptr) {
+            // The library's combo over the names that hold stockFilter, every
+            // one submitted, each under its position in the whole list as
+            // ours draws it: what ours is when nothing is clipped.
+            ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, TwentyRowsHigh()));
+            chosen = false;
+            if (ImGui::BeginCombo(kLabel, current >= 0 ? items[static_cast<std::size_t>(current)].c_str() : nullptr)) {
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (items[i].find(*stockFilter) == std::string::npos) continue;
+                    ImGui::PushID(reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+                    const bool selected = static_cast<int>(i) == current;
+                    if (ImGui::Selectable(items[i].c_str(), selected)) {
+                        current = static_cast<int>(i);
+                        chosen = true;
+                    }
+                    if (selected) ImGui::SetItemDefaultFocus();
+                    ImGui::PopID();
+                }
+                ImGui::EndCombo();
+            }
+        } else if (drawStockList) {
             // The library's own combo over the same names: every row submitted.
             chosen = ImGui::Combo(
                 kLabel, &current,
@@ -60,6 +82,7 @@ protected:
         if (chosen) ++choices;
         ImGui::End();
         ImGui::Render();
+        if (afterFrame) afterFrame();
     }
     void Frames(int count)
     {
@@ -105,6 +128,11 @@ protected:
     }
     ImGuiWindow* Popup() const { return ImGui::FindWindowByName(kPopup); }
     float RowHeight() const { return ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y; }
+    static float TwentyRowsHigh()
+    {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        return (ImGui::GetFontSize() + style.ItemSpacing.y) * 20 - style.ItemSpacing.y + style.WindowPadding.y * 2;
+    }
     // How many rows the list drew on the last frame.
     int Rows() const
     {
@@ -142,7 +170,9 @@ protected:
     bool drawStockList = false;
     float itemWidth = 0.0f;
     std::string stockPreview;
+    const std::string* stockFilter = nullptr;  // with drawStockList: the whole list of these matches
     std::function<void()> beforeCombo;
+    std::function<void()> afterFrame;  // after each frame, with the frame done
 };
 
 TEST_F(ComboHarness, ClosedItLooksExactlyLikeTheLibrarysCombo)
@@ -372,19 +402,54 @@ protected:
     // presses keys; the state after each step.
     std::vector<ListState> Run(bool stock, const char* filter, float wheel, const std::vector<ImGuiKey>& keys)
     {
+        std::vector<Narrowing> narrowings;
+        if (filter[0] != 0) narrowings.push_back({filter, 0.0f});
+        return Run(stock, {}, narrowings, wheel, keys);
+    }
+    // A filter the list is given, and the wheel notches it is then scrolled by.
+    struct Narrowing {
+        std::string filter;
+        float wheel;
+    };
+    // The same, with the cursor first moved by moves, and the list then
+    // given each filter in turn: ours has it typed into its field (the text
+    // before it taken back as far as needed), the library's combo shows
+    // every name that holds it (no letters in them: no case to fold), its
+    // rows under the same ids as ours from the opening on.
+    std::vector<ListState> Run(bool stock, const std::vector<ImGuiKey>& moves, const std::vector<Narrowing>& narrowings,
+                               float wheel, const std::vector<ImGuiKey>& keys)
+    {
         drawStockList = stock;
+        const std::string everyName;
+        if (stock && !narrowings.empty()) stockFilter = &everyName;
         OpenWithKeyboard();
-        if (filter[0] != 0) Type(filter);
+        for (const ImGuiKey key : moves) {
+            Press(key);
+            Frames(2);
+        }
+        std::string typed;
+        for (const Narrowing& narrowing : narrowings) {
+            const std::string& filter = narrowing.filter;
+            if (stock) {
+                stockFilter = &filter;
+                Frame();
+            } else {
+                while (filter.compare(0, typed.size(), typed) != 0) {
+                    Press(ImGuiKey_Backspace);
+                    typed.pop_back();
+                }
+                if (filter.size() > typed.size()) Type(filter.substr(typed.size()).c_str());
+                typed = filter;
+            }
+            if (narrowing.wheel != 0.0f) {
+                Frames(2);
+                Scroll(narrowing.wheel);
+            }
+        }
         Frames(2);
         std::vector<ListState> states;
         states.push_back(State());
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(Popup()->Pos.x + Popup()->Size.x * 0.5f, Popup()->Pos.y + 2.0f);
-        Frame();
-        io.MouseWheel = wheel;
-        Frame();
-        io.MouseWheel = 0.0f;
-        Frames(2);
+        Scroll(wheel);
         states.push_back(State());
         for (const ImGuiKey key : keys) {
             Press(key);
@@ -394,7 +459,18 @@ protected:
         Click(ImVec2(700.0f, 550.0f));  // outside: closed
         EXPECT_FALSE(IsOpen());
         drawStockList = false;
+        stockFilter = nullptr;
         return states;
+    }
+    void Scroll(float wheel)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(Popup()->Pos.x + Popup()->Size.x * 0.5f, Popup()->Pos.y + 2.0f);
+        Frame();
+        io.MouseWheel = wheel;
+        Frame();
+        io.MouseWheel = 0.0f;
+        Frames(2);
     }
     ListState State() const
     {
@@ -476,6 +552,109 @@ TEST_F(ClippedAgainstWholeList, FilteredItIsTheWholeListOfTheMatches)
             EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
         }
     }
+}
+
+TEST_F(ClippedAgainstWholeList, NavigationGoesOnFromTheCursorsEntryWhileTheFilterHidesAndShowsIt)
+{
+    // The entry holding the keyboard cursor stops matching: the cursor keeps
+    // its place, and the keys move from there, wherever the list is
+    // scrolled; and where a filter shows the entry again, they move from
+    // where it is then, wherever it was scrolled meanwhile. So it is in the
+    // library's combo over every match.
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("K" + std::to_string(i));
+    struct Case {
+        const char* what;
+        int selected;                    // where the cursor is when the list opens
+        std::vector<ImGuiKey> moves;     // then moves it
+        std::vector<Narrowing> narrowings;
+        float wheel;
+    };
+    const std::vector<ImGuiKey> none;
+    const std::vector<ImGuiKey> down = {ImGuiKey_DownArrow};
+    const Case cases[] = {
+        {"hidden near the top, scrolled to the bottom", 10, none, {{"7", 0.0f}}, -40.0f},
+        {"hidden near the top, scrolled a little", 3, none, {{"7", 0.0f}}, -2.0f},
+        {"hidden in the middle, scrolled to the bottom", 25, none, {{"7", 0.0f}}, -40.0f},
+        {"hidden, not scrolled", 10, none, {{"7", 0.0f}}, 0.0f},
+        {"hidden below the last match, scrolled up", 190, none, {{"7", 0.0f}}, 40.0f},
+        {"not selected, hidden, shown again", 149, down, {{"5", 0.0f}, {"57", 0.0f}, {"", 0.0f}}, -3.0f},
+        {"not selected, hidden and scrolled, shown again", 149, down, {{"7", -40.0f}, {"", 0.0f}}, 0.0f},
+        {"not selected, hidden and scrolled, shown again, scrolled", 149, down, {{"7", -1.0f}, {"", 0.0f}}, 2.0f},
+    };
+    itemWidth = 40.0f;
+    const std::vector<ImGuiKey> keys = {ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_UpArrow};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items = names;
+        current = c.selected;
+        const std::vector<ListState> whole = Run(true, c.moves, c.narrowings, c.wheel, keys);
+        items = names;
+        current = c.selected;
+        const std::vector<ListState> clipped = Run(false, c.moves, c.narrowings, c.wheel, keys);
+        ASSERT_EQ(whole.size(), clipped.size());
+        for (std::size_t step = 0; step < whole.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_EQ(clipped[step].content.y, whole[step].content.y);
+            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
+            EXPECT_EQ(clipped[step].navigation, whole[step].navigation) << "the keys move from the same place";
+        }
+    }
+}
+
+TEST_F(ClippedAgainstWholeList, AListOpenInAnotherContextChangesNothing)
+{
+    // Another context, drawn after each frame of this one, with its own list
+    // open and filtered and its cursor on an entry of its own; destroyed
+    // with its list open, as the host may do at any time.
+    ImGuiContext* other = host::CreateHeadlessContext(ImVec2(800.0f, 600.0f));
+    std::vector<std::string> otherItems = quellor::BindableKeyNames();
+    int otherCurrent = 5;
+    const auto otherFrame = [&] {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+        ImGui::Begin("Other", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        SearchableKeyCombo(&otherCurrent, otherItems);
+        ImGui::End();
+        ImGui::Render();
+    };
+    otherFrame();
+    const ImVec2 otherCombo = ImGui::GetStyle().WindowPadding + ImVec2(20.0f, ImGui::GetFrameHeight() * 0.5f);
+    host::ClickAt(ImGui::GetIO(), otherCombo, otherFrame);
+    host::TypeText(ImGui::GetIO(), "f", otherFrame);
+    otherFrame();
+    ASSERT_EQ(other->OpenPopupStack.Size, 1);
+    ImGui::SetCurrentContext(context);
+    afterFrame = [&] {
+        ImGui::SetCurrentContext(other);
+        otherFrame();
+        ImGui::SetCurrentContext(context);
+    };
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("K" + std::to_string(i));
+    itemWidth = 40.0f;
+    const std::vector<ImGuiKey> keys = {ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_UpArrow};
+    for (const float wheel : {-40.0f, -5.0f}) {
+        SCOPED_TRACE("wheel " + std::to_string(wheel));
+        items = names;
+        current = 100;
+        const std::vector<ListState> whole = Run(true, "", wheel, keys);
+        items = names;
+        current = 100;
+        const std::vector<ListState> clipped = Run(false, "", wheel, keys);
+        ASSERT_EQ(whole.size(), clipped.size());
+        for (std::size_t step = 0; step < whole.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
+            EXPECT_EQ(clipped[step].navigation, whole[step].navigation) << "the keys move from this list's cursor";
+        }
+    }
+    afterFrame = nullptr;
+    EXPECT_EQ(other->OpenPopupStack.Size, 1) << "still open";
+    ImGui::DestroyContext(other);
+    ImGui::SetCurrentContext(context);
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ const SelectionCase kSelections[] = {
     {"StoredF1FollowsTheConsole", "F1", "H", {"unbind H"}},
     {"StoredF1", "F1", "", {"unbind F1"}},
     {"StoredGWithBlanks", "\" G \"", "", {"unbind G"}},
+    {"StoredGWithALineEnd", "\"G\\x0d\\n\"", "", {"unbind G"}},
 };
 
 class SelectionSync : public SettingsPage, public ::testing::WithParamInterface<SelectionCase> {};
