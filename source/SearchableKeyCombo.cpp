@@ -206,16 +206,16 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
     return true;
 }
 
+
 namespace {
 
-// What the list keeps from frame to frame lives in the storage of its popup
-// window, which the context owns and frees with the window (also when the
-// context is destroyed while the list is open), in one block of consecutive
-// keys starting at the combo's id: two combos, or the same combo in two
-// contexts, never share it, and no two of its keys are alike (that another
-// item's id in the same window falls inside it is as unlikely as two ids
-// alike). Every value is an int, a float or a pointer, so that nothing
-// outlives the context.
+// What the open list keeps from frame to frame lives in the storage of its
+// popup window, which the context owns and frees with the window (also when
+// the context is destroyed while the list is open), in one block of
+// consecutive keys starting at a key derived from the combo's id: two
+// combos, or the same combo in two contexts, never share it, and no two of
+// its keys are alike. Every value is an int, a float or a pointer, so that
+// nothing outlives the context.
 //
 // The block holds, at these offsets: the entry holding the navigation
 // cursor; what the unfiltered rows and the filtered rows were each worked
@@ -243,46 +243,6 @@ enum ListSlot_
     ListSlot_FirstRow = ListSlot_Filtered + MatchingRowsSlot_COUNT
 };
 
-// The list's block in the storage. The storage keeps its keys sorted, and
-// the block's keys are consecutive, so they sit side by side: one search
-// finds where the block starts, and each key is read at its place from
-// there, checked, and searched for only where it is not there (not stored
-// yet, or moved by a key inserted since).
-struct ListBlock
-{
-    typedef ImGuiStorage::ImGuiStoragePair Pair;
-
-    ImGuiStorage*   Storage;
-    ImGuiID         First;
-    int             FirstIndex;     // where the first key is, or would be, when last searched for
-
-    ListBlock(ImGuiStorage* storage, ImGuiID first) : Storage(storage), First(first) { FirstIndex = Search(first); }
-
-    int Search(ImGuiID key) const
-    {
-        const Pair* found = std::lower_bound(Storage->Data.begin(), Storage->Data.end(), key, [](const Pair& pair, ImGuiID k) { return pair.key < k; });
-        return (int)(found - Storage->Data.begin());
-    }
-    Pair* Find(int offset) const
-    {
-        const ImGuiID key = First + (ImGuiID)offset;
-        int index = FirstIndex + offset;
-        if (index < 0 || index >= Storage->Data.Size || Storage->Data[index].key != key)
-            index = Search(key);
-        return (index < Storage->Data.Size && Storage->Data[index].key == key) ? &Storage->Data[index] : NULL;
-    }
-    int     GetInt(int offset, int default_val = 0) const   { const Pair* pair = Find(offset); return pair ? pair->val_i : default_val; }
-    float   GetFloat(int offset) const                      { const Pair* pair = Find(offset); return pair ? pair->val_f : 0.0f; }
-    void*   GetVoidPtr(int offset) const                    { const Pair* pair = Find(offset); return pair ? pair->val_p : NULL; }
-    void    SetInt(int offset, int val)                     { if (Pair* pair = Find(offset)) pair->val_i = val; else { Storage->SetInt(First + (ImGuiID)offset, val); FirstIndex = Search(First); } }
-    void    SetFloat(int offset, float val)                 { if (Pair* pair = Find(offset)) pair->val_f = val; else { Storage->SetFloat(First + (ImGuiID)offset, val); FirstIndex = Search(First); } }
-    void    SetVoidPtr(int offset, void* val)               { if (Pair* pair = Find(offset)) pair->val_p = val; else { Storage->SetVoidPtr(First + (ImGuiID)offset, val); FirstIndex = Search(First); } }
-    // Appends a key that is not stored yet, out of order: SortAppended() must
-    // come before anything else reads or sets.
-    void    AppendInt(int offset, int val)                  { Storage->Data.push_back(Pair(First + (ImGuiID)offset, val)); }
-    void    SortAppended()                                  { Storage->BuildSortByKey(); FirstIndex = Search(First); }
-};
-
 // What the list shows for one filter text: the positions it lets through and
 // the width of the widest of them. Worked out again only when the names, the
 // filter or the font change, so that a frame of the open list costs what is
@@ -291,14 +251,16 @@ struct ListBlock
 // every name again.
 struct MatchingRows
 {
-    const ListBlock* Block;
+    ImGuiStorage*   Storage;
+    ImGuiID         Block;          // the list's first key
     bool            Filtered;
     int             NameCount;
     int             RowCount;
     float           Widest;
 
-    int Slot(int slot) const        { return (Filtered ? ListSlot_Filtered : ListSlot_Unfiltered) + slot; }
-    int PositionAt(int row) const   { return Filtered ? Block->GetInt(ListSlot_FirstRow + row, -1) : row; }
+    ImGuiID Slot(int slot) const    { return Block + (ImGuiID)((Filtered ? ListSlot_Filtered : ListSlot_Unfiltered) + slot); }
+    ImGuiID RowKey(int row) const   { return Block + (ImGuiID)(ListSlot_FirstRow + row); }
+    int PositionAt(int row) const   { return Filtered ? Storage->GetInt(RowKey(row), -1) : row; }
 
     // The row showing position, or -1 where the filter hides it.
     int RowOf(int position) const
@@ -324,25 +286,26 @@ struct MatchingRows
 // they were worked out for has changed: the names' address and count, the
 // filter, the font and its size. The entries' text is not compared, so that
 // a steady frame costs the same for any number of names: see the contract
-// at SearchableKeyCombo() in the header.
-MatchingRows RowsFor(ListBlock* block, const std::vector<std::string>& items, const char* filter_lower)
+// at SearchableKeyCombo().
+MatchingRows RowsFor(ImGuiStorage* storage, ImGuiID block, const std::vector<std::string>& items, const char* filter_lower)
 {
     ImGuiContext& g = *GImGui;
     MatchingRows rows;
+    rows.Storage = storage;
     rows.Block = block;
     rows.Filtered = filter_lower[0] != 0;
     rows.NameCount = (int)items.size();
 
     const ImGuiID filter_hash = rows.Filtered ? ImHashStr(filter_lower) : 0;
-    const bool holds = block->GetVoidPtr(rows.Slot(MatchingRowsSlot_Names)) == (void*)items.data() &&
-                       block->GetInt(rows.Slot(MatchingRowsSlot_NameCount), -1) == rows.NameCount &&
-                       block->GetVoidPtr(rows.Slot(MatchingRowsSlot_Font)) == (void*)g.Font &&
-                       block->GetFloat(rows.Slot(MatchingRowsSlot_FontSize)) == g.FontSize &&
-                       (ImGuiID)block->GetInt(rows.Slot(MatchingRowsSlot_FilterHash)) == filter_hash;
+    const bool holds = storage->GetVoidPtr(rows.Slot(MatchingRowsSlot_Names)) == (void*)items.data() &&
+                       storage->GetInt(rows.Slot(MatchingRowsSlot_NameCount), -1) == rows.NameCount &&
+                       storage->GetVoidPtr(rows.Slot(MatchingRowsSlot_Font)) == (void*)g.Font &&
+                       storage->GetFloat(rows.Slot(MatchingRowsSlot_FontSize)) == g.FontSize &&
+                       (ImGuiID)storage->GetInt(rows.Slot(MatchingRowsSlot_FilterHash)) == filter_hash;
     if (holds)
     {
-        rows.RowCount = block->GetInt(rows.Slot(MatchingRowsSlot_RowCount));
-        rows.Widest = block->GetFloat(rows.Slot(MatchingRowsSlot_Widest));
+        rows.RowCount = storage->GetInt(rows.Slot(MatchingRowsSlot_RowCount));
+        rows.Widest = storage->GetFloat(rows.Slot(MatchingRowsSlot_Widest));
         return rows;
     }
 
@@ -350,7 +313,7 @@ MatchingRows RowsFor(ListBlock* block, const std::vector<std::string>& items, co
     // the new ones are appended and sorted in once at the end, rather than
     // each inserted into the sorted storage.
     const LowerCaseTable lower;
-    const int row_keys_stored = block->GetInt(ListSlot_RowKeysStored);
+    const int row_keys_stored = storage->GetInt(block + ListSlot_RowKeysStored);
     rows.RowCount = 0;
     rows.Widest = 0.0f;
     for (int i = 0; i < rows.NameCount; i++)
@@ -360,26 +323,26 @@ MatchingRows RowsFor(ListBlock* block, const std::vector<std::string>& items, co
             if (!ItemMatchesFilter(lower, filter_lower, items[i]))
                 continue;
             if (rows.RowCount < row_keys_stored)
-                block->SetInt(ListSlot_FirstRow + rows.RowCount, i);
+                storage->SetInt(rows.RowKey(rows.RowCount), i);
             else
-                block->AppendInt(ListSlot_FirstRow + rows.RowCount, i);
+                storage->Data.push_back(ImGuiStorage::ImGuiStoragePair(rows.RowKey(rows.RowCount), i));
         }
         rows.RowCount++;
         rows.Widest = ImMax(rows.Widest, ImGui::CalcTextSize(items[i].c_str(), NULL, true).x);
     }
     if (rows.Filtered && rows.RowCount > row_keys_stored)
     {
-        block->SortAppended();
-        block->SetInt(ListSlot_RowKeysStored, rows.RowCount);
+        storage->BuildSortByKey();
+        storage->SetInt(block + ListSlot_RowKeysStored, rows.RowCount);
     }
 
-    block->SetVoidPtr(rows.Slot(MatchingRowsSlot_Names), (void*)items.data());
-    block->SetInt(rows.Slot(MatchingRowsSlot_NameCount), rows.NameCount);
-    block->SetVoidPtr(rows.Slot(MatchingRowsSlot_Font), (void*)g.Font);
-    block->SetFloat(rows.Slot(MatchingRowsSlot_FontSize), g.FontSize);
-    block->SetInt(rows.Slot(MatchingRowsSlot_FilterHash), (int)filter_hash);
-    block->SetInt(rows.Slot(MatchingRowsSlot_RowCount), rows.RowCount);
-    block->SetFloat(rows.Slot(MatchingRowsSlot_Widest), rows.Widest);
+    storage->SetVoidPtr(rows.Slot(MatchingRowsSlot_Names), (void*)items.data());
+    storage->SetInt(rows.Slot(MatchingRowsSlot_NameCount), rows.NameCount);
+    storage->SetVoidPtr(rows.Slot(MatchingRowsSlot_Font), (void*)g.Font);
+    storage->SetFloat(rows.Slot(MatchingRowsSlot_FontSize), g.FontSize);
+    storage->SetInt(rows.Slot(MatchingRowsSlot_FilterHash), (int)filter_hash);
+    storage->SetInt(rows.Slot(MatchingRowsSlot_RowCount), rows.RowCount);
+    storage->SetFloat(rows.Slot(MatchingRowsSlot_Widest), rows.Widest);
     return rows;
 }
 
@@ -408,25 +371,26 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     char filter[64];
     memset(filter, 0, sizeof(filter));
 
+    const ImGuiID id = g.CurrentWindow->GetIDNoKeepAlive(label);
     if (!BeginSearchableKeyCombo(label, preview_value, filter, IM_ARRAYSIZE(filter), "Type to Filter", 0))
         return false;
 
-    // The list's state, in the popup window's storage under the combo's id,
-    // which is the id of the popup just begun (see ListSlot_).
+    // The list's state, in the popup window's storage (see ListSlot_).
     ImGuiWindow* window = g.CurrentWindow;
-    ListBlock block(&window->StateStorage, g.BeginPopupStack.back().PopupId);
+    ImGuiStorage* storage = &window->StateStorage;
+    const ImGuiID block = ImHashStr("##matching rows", 0, id);
 
     char filter_lower[IM_ARRAYSIZE(filter)];
     ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
     LowerCaseInPlace(filter_lower);
-    const MatchingRows rows = RowsFor(&block, items, filter_lower);
+    const MatchingRows rows = RowsFor(storage, block, items, filter_lower);
     const int shown_count = rows.RowCount;
 
     // The entry that held the navigation cursor on the last frame: the
     // library only knows it by id.
     const bool appearing = ImGui::IsWindowAppearing();
-    int navigation_position = appearing ? -1 : block.GetInt(ListSlot_NavPosition, -1);
-    const ImGuiID navigation_id = (ImGuiID)block.GetInt(ListSlot_NavId);
+    int navigation_position = appearing ? -1 : storage->GetInt(block + ListSlot_NavPosition, -1);
+    const ImGuiID navigation_id = (ImGuiID)storage->GetInt(block + ListSlot_NavId);
 
     bool value_changed = false;
     int navigation_now = -1;
@@ -541,13 +505,13 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     if (navigation_now >= 0)
     {
         navigation_position = navigation_now;
-        block.SetInt(ListSlot_NavId, (int)g.NavId);
+        storage->SetInt(block + ListSlot_NavId, (int)g.NavId);
     }
     else if (g.NavId == 0 || g.NavId != navigation_id)
     {
         navigation_position = -1;
     }
-    block.SetInt(ListSlot_NavPosition, navigation_position);
+    storage->SetInt(block + ListSlot_NavPosition, navigation_position);
 
     ImGui::EndCombo();
     return value_changed;
