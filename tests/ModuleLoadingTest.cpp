@@ -26,26 +26,24 @@ std::filesystem::path CutOffModule(const std::filesystem::path& folder, std::siz
 struct BadModuleCase {
     const char* name;
     std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
-    const char* reason;  // part of the refusal
+    host::ModuleRefusal refusal;
 };
 
 const BadModuleCase kBadModules[] = {
     {"NotAModule", [](const auto& folder) { return WriteFile(folder / "notes.so", "just some text\n"); },
-     "not a loadable module"},
-    {"EmptyFile", [](const auto& folder) { return WriteFile(folder / "empty.so", ""); }, "not a loadable module"},
-    {"MissingFile", [](const auto& folder) { return folder / "nothing-here.so"; }, "not a loadable module"},
+     host::ModuleRefusal::NotLoadable},
+    {"EmptyFile", [](const auto& folder) { return WriteFile(folder / "empty.so", ""); }, host::ModuleRefusal::NotLoadable},
+    {"MissingFile", [](const auto& folder) { return folder / "nothing-here.so"; }, host::ModuleRefusal::NotLoadable},
     // Cut off inside its loadable segments, and inside its headers.
-    {"CutOffAt4096Bytes", [](const auto& folder) { return CutOffModule(folder, 4096); }, "not a loadable module"},
-    {"CutOffAt200Bytes", [](const auto& folder) { return CutOffModule(folder, 200); }, "not a loadable module"},
-    {"NoRecord", [](const auto&) { return TestModulePath("no_record"); }, "no registration record"},
-    {"RecordTooSmall", [](const auto&) { return TestModulePath("small_record"); }, "not a 64-byte object"},
-    {"OtherApiLevel", [](const auto&) { return TestModulePath("api_level_94"); }, "host API level 94"},
-    {"NullFactory", [](const auto&) { return TestModulePath("null_factory"); }, "factory is missing"},
-    {"FactoryReturnsNull", [](const auto&) { return TestModulePath("factory_returns_null"); },
-     "factory returned no instance"},
-    {"FactoryInstanceEmpty", [](const auto&) { return TestModulePath("empty_instance"); }, "instance pointer is empty"},
-    {"OnLoadThrows", [](const auto&) { return TestModulePath("onload_throws"); },
-     "onLoad threw the test module refuses to load"},
+    {"CutOffAt4096Bytes", [](const auto& folder) { return CutOffModule(folder, 4096); }, host::ModuleRefusal::NotLoadable},
+    {"CutOffAt200Bytes", [](const auto& folder) { return CutOffModule(folder, 200); }, host::ModuleRefusal::NotLoadable},
+    {"NoRecord", [](const auto&) { return TestModulePath("no_record"); }, host::ModuleRefusal::NoRecord},
+    {"RecordTooSmall", [](const auto&) { return TestModulePath("small_record"); }, host::ModuleRefusal::BadRecord},
+    {"OtherApiLevel", [](const auto&) { return TestModulePath("api_level_94"); }, host::ModuleRefusal::OtherApiLevel},
+    {"NullFactory", [](const auto&) { return TestModulePath("null_factory"); }, host::ModuleRefusal::BadRecord},
+    {"FactoryReturnsNull", [](const auto&) { return TestModulePath("factory_returns_null"); }, host::ModuleRefusal::FactoryFailed},
+    {"FactoryInstanceEmpty", [](const auto&) { return TestModulePath("empty_instance"); }, host::ModuleRefusal::FactoryFailed},
+    {"OnLoadThrows", [](const auto&) { return TestModulePath("onload_throws"); }, host::ModuleRefusal::OnLoadThrew},
 };
 
 void PrintTo(const BadModuleCase& c, std::ostream* out) { *out << c.name; }
@@ -58,9 +56,10 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     host::Host& host = *sandbox->host;
 
     std::string error;
+    host::ModuleRefusal refusal = host::ModuleRefusal::None;
     const std::filesystem::path file = GetParam().make(sandbox->folder);
-    EXPECT_EQ(host.modules.Load(file, &error), nullptr);
-    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_EQ(host.modules.Load(file, &error, &refusal), nullptr);
+    EXPECT_EQ(refusal, GetParam().refusal) << error;
     // The system's own text sits inside the host's sentence: its
     // placeholders filled in, and no full stop of its own.
     for (const char* misfit : {"%1", ".)", ".;", "\n"}) EXPECT_EQ(error.find(misfit), std::string::npos) << error;
@@ -84,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadModule, ::testing::ValuesIn(kBadModules),
 TEST_F(QuellorHostTest, TheSameModuleIsNotLoadedTwice)
 {
     std::string error;
-    EXPECT_EQ(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr);
-    EXPECT_NE(error.find("already loaded as Quellor"), std::string::npos) << error;
+    host::ModuleRefusal refusal = host::ModuleRefusal::None;
+    EXPECT_EQ(host->modules.Load(testsupport::QuellorModulePath(), &error, &refusal), nullptr);
+    EXPECT_EQ(refusal, host::ModuleRefusal::AlreadyLoaded) << error;
     EXPECT_EQ(ReplayHooks(), 1);
 }
 
@@ -100,9 +100,9 @@ TEST_F(QuellorHostTest, ASecondCopyOfALoadedModuleIsRefusedAndTheFirstStays)
     std::filesystem::copy_file(testsupport::QuellorModulePath(), copy);
 
     std::string error;
-    EXPECT_EQ(host->modules.Load(copy, &error), nullptr);
-    EXPECT_NE(error.find(testsupport::QuellorModulePath().filename().string()), std::string::npos) << error;
-    EXPECT_NE(error.find(copy.filename().string()), std::string::npos) << error;
+    host::ModuleRefusal refusal = host::ModuleRefusal::None;
+    EXPECT_EQ(host->modules.Load(copy, &error, &refusal), nullptr);
+    EXPECT_EQ(refusal, host::ModuleRefusal::CopyLoaded) << error;
     EXPECT_FALSE(host::LibraryIsLoaded(copy));
     ASSERT_EQ(host->modules.All().size(), 1u);
     EXPECT_EQ(host->modules.All().front().get(), module);

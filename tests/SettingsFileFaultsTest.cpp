@@ -124,6 +124,36 @@ INSTANTIATE_TEST_SUITE_P(Steps, ASaveFailingAt,
                                            StepCase{"Rename", FailingStep::Step::Rename}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stored file that cannot be read (a failing disk, no permission) is never
+// written over: the host says why and that nothing will be saved, and
+// every change after counts as a save that failed.
+constexpr const char* kReadFailure = "Input/output error (as the test says)";
+
+TEST(SettingsFileFaults, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct FailingRead : host::FileSystem {
+        bool Read(const std::filesystem::path&, std::string& contents, bool& missing, std::string& error) override
+        {
+            contents.clear();
+            missing = false;
+            error = kReadFailure;
+            return false;
+        }
+    };
+    GameFolder folder;
+    WriteFile(folder.ConfigFile(), kStored);
+    auto sandbox = StartIn(folder, std::make_shared<FailingRead>());
+    host::Host& host = *sandbox->host;
+    EXPECT_FALSE(host.settings.SavingEnabled());
+    EXPECT_NE(SettingsReports(host).find(kReadFailure), std::string::npos) << SettingsReports(host);
+    EXPECT_EQ(host.console.Value("skipMissingCheckbox"), "0") << "nothing was read";
+    const int failedBefore = host.settings.FailedSaves();
+
+    host.TypeCommand("skipEnableCheckbox 1");
+    EXPECT_EQ(ReadFile(folder.ConfigFile()), kStored);
+    EXPECT_EQ(host.settings.FailedSaves(), failedBefore + 1);
+}
+
 // A real failure of the system's: a folder where the temporary file goes.
 TEST(SettingsFileFaults, ATemporaryNameTheSystemRefusesIsReportedWithItsReason)
 {

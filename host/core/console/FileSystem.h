@@ -1,8 +1,8 @@
 #pragma once
-// The file writing of the host's stored settings, which can fail halfway,
-// behind one small seam: the whole operations here, and the system steps
-// they are made of, each virtual so that a test can make one fail or watch
-// the order. The steps are defined in FileSystemPosix.cpp or
+// The file reading and writing of the host's stored settings, which can
+// fail halfway, behind one small seam: the whole operations here, and the
+// system steps they are made of, each virtual so that a test can make one
+// fail or watch the order. The steps are defined in FileSystemPosix.cpp or
 // FileSystemWindows.cpp, as CMake chooses for the target.
 //
 // Game thread only. Every failure's text names what failed and the system's
@@ -36,6 +36,11 @@ public:
     // error on any other failure (and no partial file stays).
     bool CreateNewFile(const std::filesystem::path& file, const std::string& contents, bool& taken,
                        std::string& error);
+
+    // Reads a whole file as bytes. False when it cannot be read, with
+    // missing set if there is no file of that name (error then empty), and
+    // else the reason (a folder there, no permission, a failing disk).
+    virtual bool Read(const std::filesystem::path& file, std::string& contents, bool& missing, std::string& error);
 
     // The steps. Write creates file (only if new, when exclusive; else
     // truncating it) and writes all of contents, or fails with error and

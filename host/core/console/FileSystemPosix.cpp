@@ -2,6 +2,7 @@
 // keeps its errno.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,37 @@ bool WriteAll(int descriptor, std::string_view text, std::string& error)
 }
 
 }  // namespace
+
+bool FileSystem::Read(const std::filesystem::path& file, std::string& contents, bool& missing, std::string& error)
+{
+    contents.clear();
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    missing = descriptor < 0 && errno == ENOENT;
+    if (descriptor < 0) {
+        if (!missing) error = SystemError();
+        return false;
+    }
+    struct stat about {};
+    if (fstat(descriptor, &about) == 0 && S_ISDIR(about.st_mode)) {
+        close(descriptor);
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            error = SystemError();
+            close(descriptor);
+            return false;
+        }
+        if (count == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(descriptor);
+    return true;
+}
 
 bool FileSystem::Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
                        std::string& error)

@@ -35,6 +35,33 @@ HANDLE AsHandle(std::intptr_t handle)
 
 }  // namespace
 
+bool FileSystem::Read(const std::filesystem::path& file, std::string& contents, bool& missing, std::string& error)
+{
+    contents.clear();
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        if (!missing) error = WindowsErrorText(code, file.filename().u8string());
+        return false;
+    }
+    missing = false;
+    char buffer[65536];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(handle, buffer, sizeof buffer, &count, nullptr)) {
+            error = WindowsErrorText(GetLastError(), file.filename().u8string());
+            CloseHandle(handle);
+            return false;
+        }
+        if (count == 0) break;
+        contents.append(buffer, count);
+    }
+    CloseHandle(handle);
+    return true;
+}
+
 bool FileSystem::Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
                        std::string& error)
 {

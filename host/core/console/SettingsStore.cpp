@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace host {
@@ -57,17 +55,14 @@ void SettingsStore::Report(const std::string& text)
 void SettingsStore::Load()
 {
     if (!savingEnabled_) return;
-    std::error_code status;
-    if (!std::filesystem::exists(file_, status)) return;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file_, status)) {
+    bool missing = false;
+    std::string error;
+    if (!fileSystem_->Read(file_, loadedText_, missing, error)) {
+        if (missing) return;
         savingEnabled_ = false;
-        Report("cannot read " + PathText(file_) + "; nothing will be saved this run");
+        Report("cannot read " + PathText(file_) + " (" + error + "); nothing will be saved this run");
         return;
     }
-    std::stringstream contents;
-    contents << in.rdbuf();
-    loadedText_ = contents.str();
     const std::string& text = loadedText_;
 
     int lineNumber = 0;

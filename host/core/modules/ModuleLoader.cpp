@@ -38,12 +38,14 @@ ModuleLoader::~ModuleLoader()
     UnloadAll();
 }
 
-LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string* error)
+LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string* error, ModuleRefusal* refusal)
 {
     const std::filesystem::path path = file.is_relative() ? options_.gameFolder / file : file;
+    ModuleRefusal kind = ModuleRefusal::NotLoadable;
     const auto refuse = [&](const std::string& reason) -> LoadedModule* {
         services_.record.Add(RecordKind::Module, "", "refused " + PathText(path) + ": " + reason);
         if (error) *error = reason;
+        if (refusal) *refusal = kind;
         return nullptr;
     };
 
@@ -55,13 +57,14 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
                                             [&](const auto& module) { return module->handle == handle; });
     if (alreadyLoaded != modules_.end()) {
         CloseLibrary(handle);
+        kind = ModuleRefusal::AlreadyLoaded;
         return refuse("already loaded as " + (*alreadyLoaded)->Name());
     }
 
     auto module = std::make_unique<LoadedModule>();
     module->file = path;
     module->handle = handle;
-    std::optional<ModuleRegistrationInfo> registration = ReadModuleRegistration(handle, reason);
+    std::optional<ModuleRegistrationInfo> registration = ReadModuleRegistration(handle, reason, kind);
     if (!registration) {
         CloseLibrary(handle);
         return refuse(reason);
@@ -71,6 +74,7 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     // commands and variables. The first stays.
     if (const LoadedModule* loaded = Find(registration->displayName)) {
         CloseLibrary(handle);
+        kind = ModuleRefusal::CopyLoaded;
         return refuse("a plugin named " + loaded->Name() + " is already loaded from " + PathText(loaded->file) +
                       "; " + PathText(path) + " is another copy");
     }
@@ -91,6 +95,7 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     }
     if (instanceAddress && !module->plugin) reason = "the factory's instance pointer is empty";
     if (!module->plugin) {
+        kind = ModuleRefusal::FactoryFailed;
         if (instanceAddress) {
             try {
                 module->registration.destroyFn();
@@ -128,12 +133,14 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     if (onLoadThrew) {
         Withdraw(loaded);
         modules_.pop_back();
+        kind = ModuleRefusal::OnLoadThrew;
         return refuse(reason);
     }
     services_.record.Add(RecordKind::Module, loaded.Name(), "loaded " + loaded.Name());
     // Stored values come back after onLoad, through the normal set path, so
     // that the module hears of them as of any change.
     settings_.RestoreVariables(services_.console, loaded.id);
+    if (refusal) *refusal = ModuleRefusal::None;
     return &loaded;
 }
 

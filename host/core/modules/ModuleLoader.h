@@ -50,10 +50,12 @@ public:
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
     // A refused module leaves nothing behind, and is unmapped again; error
-    // says why. Refused: a file the system loader cannot load or that is cut
-    // off, a broken record or factory, a plugin already loaded (the same
-    // file, or a copy of it under another name), an onLoad that throws.
-    LoadedModule* Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // says why and refusal what kind of refusal it is (ModuleRefusal).
+    // Refused: a file the system loader cannot load or that is cut off, a
+    // broken record or factory, a plugin already loaded (the same file, or a
+    // copy of it under another name), an onLoad that throws.
+    LoadedModule* Load(const std::filesystem::path& file, std::string* error = nullptr,
+                       ModuleRefusal* refusal = nullptr);
     // By display name; false if no such module is loaded.
     bool Unload(const std::string& name);
     void UnloadAll();

@@ -51,13 +51,16 @@ bool ReadText(const unsigned char* record, std::size_t offset, LibraryHandle mod
 
 }  // namespace
 
-std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error)
+std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error,
+                                                             ModuleRefusal& refusal)
 {
     void* symbol = FindExport(handle, "exports");
     if (!symbol) {
+        refusal = ModuleRefusal::NoRecord;
         error = "the module has no registration record \"exports\"";
         return std::nullopt;
     }
+    refusal = ModuleRefusal::BadRecord;
     error = CheckExportedRecord(handle, symbol, record_layout::kSize);
     if (!error.empty()) return std::nullopt;
 
@@ -65,6 +68,7 @@ std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::
     ModuleRegistrationInfo registration;
     registration.hostApiLevel = ReadField<std::int32_t>(record, record_layout::kHostApiLevel);
     if (registration.hostApiLevel != kSupportedHostApiLevel) {
+        refusal = ModuleRefusal::OtherApiLevel;
         error = "the module is built for host API level " + std::to_string(registration.hostApiLevel) +
                 ", this host runs level " + std::to_string(kSupportedHostApiLevel);
         return std::nullopt;
@@ -86,6 +90,7 @@ std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::
         error = "the record's release function is missing or does not point into the module";
         return std::nullopt;
     }
+    refusal = ModuleRefusal::None;
     return registration;
 }
 

@@ -35,7 +35,23 @@ struct ModuleRegistrationInfo {
     void (*destroyFn)() = nullptr;
 };
 
-// handle: what OpenLibrary returned. On failure, error says why.
-std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error);
+// Why the host refused a module: a fact for programs and tests, beside the
+// reason's text for people.
+enum class ModuleRefusal {
+    None,
+    NotLoadable,    // the system loader cannot load the file: missing, not a module, cut off
+    NoRecord,       // no exported registration record
+    BadRecord,      // not a whole record, or a text or function of it does not point into the module
+    OtherApiLevel,  // built for another host API level
+    FactoryFailed,  // the factory threw, or gave no instance or an empty one
+    AlreadyLoaded,  // the same module is loaded
+    CopyLoaded,     // a plugin of the same name is loaded from another file
+    OnLoadThrew,
+};
+
+// handle: what OpenLibrary returned. On failure, error says why and refusal
+// what kind of refusal it is.
+std::optional<ModuleRegistrationInfo> ReadModuleRegistration(void* handle, std::string& error,
+                                                             ModuleRefusal& refusal);
 
 }  // namespace host
