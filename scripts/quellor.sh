@@ -99,7 +99,7 @@ build_fuzzer() {  # DIR [cmake options...]
     local dir=$1
     shift
     CC=clang CXX=clang++ configure "$dir" -DQUELLOR_FUZZ=ON -DQUELLOR_BUILD_TESTS=OFF -DQUELLOR_BUILD_BENCHMARKS=OFF "$@"
-    cmake --build "$dir" --target console_fuzzer
+    cmake --build "$dir" --target console_fuzzer fuzz_dictionary
 }
 
 # A run of the fuzzer built in DIR; new inputs it finds go to DIR/corpus.
@@ -108,7 +108,9 @@ run_fuzzer() {  # SECONDS DIR
     mkdir -p "$dir/corpus"
     local log="$dir/last-run.log"
     local status=0
-    "$dir/tests/fuzz/console_fuzzer" -max_total_time="$1" -dict="$root/tests/fuzz/console.dict" \
+    # The dictionary, from the language's and the host's own tables.
+    "$dir/tests/fuzz/fuzz_dictionary" >"$dir/console.dict" || return 1
+    "$dir/tests/fuzz/console_fuzzer" -max_total_time="$1" -dict="$dir/console.dict" \
         -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "$root/tests/fuzz/corpus" \
         >"$log" 2>&1 || status=$?
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)|invariant|ERROR|SUMMARY|^    #' "$log" || true

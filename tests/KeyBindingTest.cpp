@@ -287,7 +287,7 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
 }
 
 // Counts the stored settings' writes: each save ends in one rename.
-class CountingFileSystem : public host::FileSystem {
+class CountingFileSystem : public testsupport::UnflushedFileSystem {
 public:
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
     {

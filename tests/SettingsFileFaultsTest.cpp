@@ -38,7 +38,10 @@ std::unique_ptr<testsupport::Sandbox> StartIn(const GameFolder& folder,
 {
     auto sandbox = testsupport::SandboxBuilder()
                        .InFolder(folder)
-                       .WithOptions([&](host::HostOptions& options) { options.testing.fileSystem = fileSystem; })
+                       .WithOptions([&](host::HostOptions& options) {
+                           // What these tests are about: the real file system, flushes and all.
+                           options.testing.fileSystem = fileSystem ? fileSystem : std::make_shared<host::FileSystem>();
+                       })
                        .Build();
     EXPECT_NE(sandbox->module, nullptr) << sandbox->loadError;
     return sandbox;

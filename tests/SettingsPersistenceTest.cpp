@@ -19,7 +19,9 @@ struct Session {
     explicit Session(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem = nullptr)
         : sandbox(testsupport::SandboxBuilder()
                       .InFolder(folder)
-                      .WithOptions([&](host::HostOptions& options) { options.testing.fileSystem = fileSystem; })
+                      .WithOptions([&](host::HostOptions& options) {
+                          if (fileSystem) options.testing.fileSystem = fileSystem;
+                      })
                       .Build()),
           host(*sandbox->host)
     {

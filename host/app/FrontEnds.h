@@ -6,6 +6,7 @@
 // message. CMake builds one.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ namespace app {
 
 // Main thread. Runs the window on the runner's loop and input path, with its
 // host and state as the script left them, until it is closed (or for maxFrames, if not
-// 0); false, with the reason, if it cannot be opened.
-bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error);
+// 0), calling afterFrame after each frame shown; false, with the reason, if it cannot
+// be opened.
+bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot,
+               const std::function<void()>& afterFrame, std::string* error);
 // Any thread or a signal handler: the window closes after its frame.
 void RequestWindowClose();
 // Main thread. The pictures written into folder; none, with the reason, on failure.

@@ -5,9 +5,10 @@
 
 namespace app {
 
-bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error)
+bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot,
+               const std::function<void()>& afterFrame, std::string* error)
 {
-    return host::RunInteractiveWindow(runner, maxFrames, screenshot, error);
+    return host::RunInteractiveWindow(runner, maxFrames, screenshot, afterFrame, error);
 }
 
 void RequestWindowClose()

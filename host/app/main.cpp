@@ -77,14 +77,28 @@ std::string OneLine(const std::string& text)
     return line;
 }
 
-// Each entry is printed as it comes and not kept for the program's life.
-void PrintEntry(const host::RecordEntry& entry)
-{
-    std::string line = host::FormatEntry(entry);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
+// The transcript as the program prints it: the entries a script line (or a
+// frame of the window) made go out together once it has run, in one write,
+// rather than a system call an entry; everything made before the line
+// running is out, whenever the program is stopped. Nothing is kept for the
+// program's life.
+class Transcript {
+public:
+    void Add(const host::RecordEntry& entry)
+    {
+        pending_ += host::FormatEntry(entry);
+        pending_ += '\n';
+    }
+    void Flush()
+    {
+        if (!pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), stdout);
+        std::fflush(stdout);
+        pending_.clear();
+    }
+
+private:
+    std::string pending_;
+};
 
 // Whether both name the same existing file, however they are spelled (a
 // link, a relative and an absolute path, a hard link).
@@ -167,7 +181,8 @@ int main(int argc, char** argv)
 
     // Printing starts with the host's first record, so that what it reports
     // while it starts (the stored settings) is shown too.
-    options.transcript = PrintEntry;
+    Transcript transcript;
+    options.transcript = [&transcript](const host::RecordEntry& entry) { transcript.Add(entry); };
     host::Host host(options);
     host::ScriptRunner runner(host);
 
@@ -175,6 +190,7 @@ int main(int argc, char** argv)
     for (const std::string& module : modules) {
         if (!host.modules.Load(std::filesystem::u8path(module))) ++failedModules;
     }
+    transcript.Flush();
 
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!recording.empty()) {
@@ -214,6 +230,7 @@ int main(int argc, char** argv)
     int badLines = 0;
     while (!script.empty() && host::ReadScriptLine(input, line)) {
         if (!runner.RunLine(line)) ++badLines;
+        transcript.Flush();
     }
 
     int status = kAllWell;
@@ -223,13 +240,14 @@ int main(int argc, char** argv)
         // its modules as usual.
         app::OnEndRequest(app::RequestWindowClose);
         if (!app::RunWindow(runner, frames, screenshot.empty() ? std::filesystem::path() : inGameFolder(screenshot),
-                            &error)) {
+                            [&transcript] { transcript.Flush(); }, &error)) {
             std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
             status |= kFrontEndFailed;
         }
     }
     if (!renderFolder.empty()) {
         const auto pictures = app::RenderPictures(runner, inGameFolder(renderFolder), &error);
+        transcript.Flush();
         if (pictures.empty()) {
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
             status |= kFrontEndFailed;
@@ -240,6 +258,7 @@ int main(int argc, char** argv)
     if (screen) screen->Panel().onAction = nullptr;
     if (recorder) recorder->Finish();
     host.modules.UnloadAll();
+    transcript.Flush();
 
     const int failedSaves = host.settings.FailedSaves();
     const bool recordingCut = recorder && recorder->Failed();

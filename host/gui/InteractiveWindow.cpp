@@ -125,7 +125,8 @@ void ForwardGamepads(ScriptRunner& runner, Gamepads& gamepads)
     for (const std::string& name : gamepads.Poll()) runner.RunLine("pad " + name);
 }
 
-bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error)
+bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot,
+               const std::function<void()>& afterFrame, std::string* error)
 {
     Host& host = runner.GetHost();
     if (!glfwInit()) {
@@ -201,6 +202,7 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesy
             ((maxFrames > 0 && rendered - firstFrame >= maxFrames) || glfwWindowShouldClose(window)))
             saved = WriteFramebufferPng(width, height, screenshot.string(), error);
         glfwSwapBuffers(window);
+        if (afterFrame) afterFrame();
         // Once a couple of frames have laid out the windows, the player can
         // use them. Said beside the transcript, which it is not part of.
         if (!announced && rendered - firstFrame >= 3) {

@@ -8,6 +8,7 @@
 // gives it, so a recording of the lines replays the session.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "InputMapping.h"
@@ -15,10 +16,12 @@
 
 namespace host {
 
-// Runs until the window closes, or for maxFrames frames when that is above 0;
-// then writes the last frame to screenshot, when that is not empty. Returns
+// Runs until the window closes, or for maxFrames frames when that is above 0,
+// calling afterFrame after each frame it shows; then writes the last frame
+// to screenshot, when that is not empty. Returns
 // false, with the reason in error, when no window can be opened.
-bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot, std::string* error);
+bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesystem::path& screenshot,
+               const std::function<void()>& afterFrame, std::string* error);
 
 // Asks the window to close after its current frame, as closing it does.
 // Safe to call from a signal handler.

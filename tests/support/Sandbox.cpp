@@ -147,6 +147,7 @@ std::unique_ptr<Sandbox> SandboxBuilder::Build() const
     host::HostOptions options;
     options.gameFolder = sandbox->folder;
     options.recordLimit = 0;  // tests read the whole record
+    options.testing.fileSystem = std::make_shared<UnflushedFileSystem>();
     for (const auto& change : changes_) change(options);
     sandbox->host = std::make_unique<host::Host>(std::move(options));
     sandbox->runner = std::make_unique<host::ScriptRunner>(*sandbox->host);

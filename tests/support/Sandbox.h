@@ -49,6 +49,16 @@ std::filesystem::path HostProgramPath();
 // suffix (".so", or ".dll" on Windows).
 std::filesystem::path TestModulePath(const std::string& name);
 
+// The host's file operations without the flushes to the disk: what is
+// written is the same and reads back the same, but a power cut could lose
+// it. The builder gives it to every host whose test is not about surviving
+// one, so that the suite does not wait on the disk; the durability tests
+// give the host the real file system.
+class UnflushedFileSystem : public host::FileSystem {
+public:
+    bool FlushToDisk(const std::filesystem::path&, std::string&) override { return true; }
+};
+
 struct Sandbox {
     std::unique_ptr<GameFolder> ownFolder;  // empty when the builder was given one
     std::filesystem::path folder;
@@ -78,7 +88,8 @@ public:
     SandboxBuilder& WithoutMatch();
     // A GUI running from the start, with a player at it (Sandbox::gui).
     SandboxBuilder& WithGui();
-    // Any other host option.
+    // Any other host option (the file system included: by default an
+    // UnflushedFileSystem).
     SandboxBuilder& WithOptions(std::function<void(host::HostOptions&)> change);
 
     // The module is loaded after the host started; a module that does not

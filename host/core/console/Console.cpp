@@ -17,12 +17,12 @@ void Store(pluginsdk::CVarValue& value, const std::string& text)
     value.number = pluginsdk::ReadNumber(text).value;
 }
 
-// The commands the console itself runs: no module command or variable may
-// take their names (a variable named "bind" would be stored as a bind).
+// No module command or variable may take the name of one of the console's
+// own (a variable named "bind" would be stored as a bind).
 bool IsBuiltInCommand(const std::string& name)
 {
-    static const char* const builtIns[] = {"bind", "unbind", "openmenu", "closemenu"};
-    return std::find(std::begin(builtIns), std::end(builtIns), name) != std::end(builtIns);
+    const std::vector<std::string>& builtIns = Console::BuiltInCommands();
+    return std::find(builtIns.begin(), builtIns.end(), name) != builtIns.end();
 }
 
 }  // namespace
@@ -161,6 +161,19 @@ void Console::RegisterCommand(OwnerId owner, const std::string& module, const st
                     commands_.end());
     commands_.push_back({name, description, std::move(handler), owner});
     record_.Add(RecordKind::CommandRegistered, module, name + " (" + description + ")", name);
+}
+
+const std::vector<std::string>& Console::BuiltInCommands()
+{
+    static const std::vector<std::string> names = {"bind", "unbind", "openmenu", "closemenu"};
+    return names;
+}
+
+std::vector<std::string> Console::CommandNames() const
+{
+    std::vector<std::string> names;
+    for (const Command& command : commands_) names.push_back(command.name);
+    return names;
 }
 
 bool Console::HasCommand(const std::string& name) const

@@ -71,6 +71,11 @@ public:
     void RegisterCommand(OwnerId owner, const std::string& module, const std::string& name,
                          pluginsdk::CommandHandler handler, const std::string& description);
     bool HasCommand(const std::string& name) const;
+    // The names of the commands registered now, in the order they were.
+    std::vector<std::string> CommandNames() const;
+    // The console's own commands (bind, unbind, openmenu, closemenu), whose
+    // names no module command or variable may take.
+    static const std::vector<std::string>& BuiltInCommands();
     // The description a command was registered with; empty for none.
     std::string CommandDescription(const std::string& name) const;
 

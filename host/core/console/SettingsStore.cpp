@@ -85,6 +85,7 @@ void SettingsStore::Load()
     }
     const bool truncated = !text.empty() && text.back() != '\n';
     if (truncated) Report(PathText(file_.filename()) + " ends in the middle of a line");
+    damagedLines_ = damaged + (truncated ? 1 : 0);
     if (damaged == 0 && !truncated) {
         Report("read " + std::to_string(values_.size()) + " value(s) and " + std::to_string(binds_.size()) +
                " bind(s) from " + PathText(file_.filename()));

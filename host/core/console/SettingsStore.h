@@ -44,6 +44,9 @@ public:
     void Save(const Console& console);
 
     bool SavingEnabled() const { return savingEnabled_; }
+    // Lines of the file the last Load could not take (a line cut off at the
+    // end counts too): 0 for a file that read back whole.
+    int DamagedLines() const { return damagedLines_; }
     // Saves that were due but did not write the file: a write that failed,
     // or a change made while saving was off because the file could not be
     // read or set aside. What they held is not stored.
@@ -69,6 +72,7 @@ private:
     bool savingEnabled_ = true;
     bool restoring_ = false;
     int failedSaves_ = 0;
+    int damagedLines_ = 0;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
 };
