@@ -42,6 +42,7 @@
 
 #include "AllocationCount.h"
 #include "HeadlessImGui.h"
+#include "OwnContextInput.h"
 #include "KeyNames.h"
 #include "QuellorPage.h"
 #include "Sandbox.h"
@@ -292,7 +293,7 @@ public:
     void Click(ImVec2 position)
     {
         ImGui::SetCurrentContext(context_);
-        host::ClickAt(ImGui::GetIO(), position, [this] { Frame(); });
+        testsupport::ClickAt(ImGui::GetIO(), position, [this] { Frame(); });
     }
     // The combo is the window's first item, just inside its padding.
     ImVec2 ComboCentre() const
@@ -305,7 +306,7 @@ public:
     {
         Click(ComboCentre());
         Frames(2);
-        if (filter[0] != 0) host::TypeText(ImGui::GetIO(), filter, [this] { Frame(); });
+        if (filter[0] != 0) testsupport::TypeText(ImGui::GetIO(), filter, [this] { Frame(); });
         Frames(2);
         ImGui::GetIO().MousePos = ImVec2(-100.0f, -100.0f);
     }

@@ -17,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include "HeadlessImGui.h"
+#include "OwnContextInput.h"
 #include "KeyNames.h"
 #include "SearchableKeyCombo.h"
 
@@ -88,9 +89,9 @@ protected:
     {
         for (int i = 0; i < count; ++i) Frame();
     }
-    void Click(ImVec2 position) { host::ClickAt(ImGui::GetIO(), position, [this] { Frame(); }); }
-    void Type(const char* text) { host::TypeText(ImGui::GetIO(), text, [this] { Frame(); }); }
-    void Press(ImGuiKey key) { host::PressKeyOnce(ImGui::GetIO(), key, [this] { Frame(); }); }
+    void Click(ImVec2 position) { testsupport::ClickAt(ImGui::GetIO(), position, [this] { Frame(); }); }
+    void Type(const char* text) { testsupport::TypeText(ImGui::GetIO(), text, [this] { Frame(); }); }
+    void Press(ImGuiKey key) { testsupport::PressKeyOnce(ImGui::GetIO(), key, [this] { Frame(); }); }
 
     ImGuiWindow* TestWindow() const { return ImGui::FindWindowByName("Test"); }
     ImGuiID ComboId() const { return TestWindow()->GetID(kLabel); }
@@ -621,8 +622,8 @@ TEST_F(ClippedAgainstWholeList, AListOpenInAnotherContextChangesNothing)
     };
     otherFrame();
     const ImVec2 otherCombo = ImGui::GetStyle().WindowPadding + ImVec2(20.0f, ImGui::GetFrameHeight() * 0.5f);
-    host::ClickAt(ImGui::GetIO(), otherCombo, otherFrame);
-    host::TypeText(ImGui::GetIO(), "f", otherFrame);
+    testsupport::ClickAt(ImGui::GetIO(), otherCombo, otherFrame);
+    testsupport::TypeText(ImGui::GetIO(), "f", otherFrame);
     otherFrame();
     ASSERT_EQ(other->OpenPopupStack.Size, 1);
     ImGui::SetCurrentContext(context);

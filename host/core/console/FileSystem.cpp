@@ -1,5 +1,8 @@
 #include "FileSystem.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace host {
 
 bool FileSystem::ReplaceFile(const std::filesystem::path& file, const std::string& contents, std::string& error)
@@ -59,6 +62,24 @@ void FileSystem::Remove(const std::filesystem::path& file)
     std::error_code ignored;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, ignored)))
         std::filesystem::remove(file, ignored);
+}
+
+bool OutputFile::Open(const std::filesystem::path& file, std::string& error)
+{
+    errno = 0;
+    out_.open(file, std::ios::binary | std::ios::trunc);
+    if (!out_) error = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    return static_cast<bool>(out_);
+}
+
+bool OutputFile::Append(std::string_view text, std::string& error)
+{
+    // The stream's failure keeps the system's reason in errno.
+    errno = 0;
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
+    if (!out_) error = errno != 0 ? std::strerror(errno) : "the write failed";
+    return static_cast<bool>(out_);
 }
 
 }  // namespace host

@@ -8,8 +8,8 @@
 // Game thread only. Every failure's text names what failed and the system's
 // own reason.
 
-#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -57,23 +57,16 @@ public:
 
 // A file written from its start as a session goes: each Append hands the
 // text whole to the system, so that what was appended outlives the program
-// if it is killed. Game thread only. OpenOutputFile and Append are defined
-// with the file system's steps, for the platform.
+// if it is killed. Game thread only.
 class OutputFile {
 public:
-    OutputFile() = default;
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
     // Creates file, or empties it if it exists; false with the system's
     // reason on failure.
     bool Open(const std::filesystem::path& file, std::string& error);
     bool Append(std::string_view text, std::string& error);
 
 private:
-    void Close();
-    std::intptr_t handle_ = -1;
+    std::ofstream out_;
 };
 
 // A path as text for messages: UTF-8, with the platform's own separators

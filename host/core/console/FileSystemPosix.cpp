@@ -113,36 +113,4 @@ bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem
     return false;
 }
 
-OutputFile::~OutputFile()
-{
-    Close();
-}
-
-void OutputFile::Close()
-{
-    if (handle_ >= 0) close(static_cast<int>(handle_));
-    handle_ = -1;
-}
-
-bool OutputFile::Open(const std::filesystem::path& file, std::string& error)
-{
-    Close();
-    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        error = SystemError();
-        return false;
-    }
-    handle_ = descriptor;
-    return true;
-}
-
-bool OutputFile::Append(std::string_view text, std::string& error)
-{
-    if (handle_ < 0) {
-        error = "the file is not open";
-        return false;
-    }
-    return WriteAll(static_cast<int>(handle_), text, error);
-}
-
 }  // namespace host

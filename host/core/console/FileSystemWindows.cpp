@@ -28,11 +28,6 @@ bool WriteAll(HANDLE handle, std::string_view text, std::string& error)
     return true;
 }
 
-HANDLE AsHandle(std::intptr_t handle)
-{
-    return reinterpret_cast<HANDLE>(handle);
-}
-
 }  // namespace
 
 bool FileSystem::Read(const std::filesystem::path& file, std::string& contents, bool& missing, std::string& error)
@@ -107,40 +102,6 @@ bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     error = WindowsErrorText(GetLastError());
     return false;
-}
-
-OutputFile::~OutputFile()
-{
-    Close();
-}
-
-void OutputFile::Close()
-{
-    if (handle_ != -1) CloseHandle(AsHandle(handle_));
-    handle_ = -1;
-}
-
-bool OutputFile::Open(const std::filesystem::path& file, std::string& error)
-{
-    Close();
-    // Others may read it as it grows (a player following a session).
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = WindowsErrorText(GetLastError());
-        return false;
-    }
-    handle_ = reinterpret_cast<std::intptr_t>(handle);
-    return true;
-}
-
-bool OutputFile::Append(std::string_view text, std::string& error)
-{
-    if (handle_ == -1) {
-        error = "the file is not open";
-        return false;
-    }
-    return WriteAll(AsHandle(handle_), text, error);
 }
 
 }  // namespace host

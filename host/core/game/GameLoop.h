@@ -34,7 +34,6 @@ public:
     // game time; null draws none. Called by the GUI pass when it starts and
     // ends; the source must stay alive until replaced.
     void AttachFrames(FrameSource* source, double frameSeconds = 1.0 / 60.0);
-    bool HasFrames() const { return source_ != nullptr; }
     // The source attached now: the GUI the player's input reaches, and what
     // a pass made for a while hands the loop back to when it goes.
     FrameSource* AttachedFrames() const { return source_; }

@@ -30,27 +30,22 @@ GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make
 {
     context_ = CreateHeadlessContext(displaySize);
     ImGui::StyleColorsDark();
-    earlierFrames_ = host_.loop.AttachedFrames();
-    earlierScreen_ = host_.game.screen;
     host_.loop.AttachFrames(this);
     host_.game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
+    // The program's transcript goes on hearing of every entry.
     earlierListener_ = host_.record.onEntry;
-    if (earlierListener_) {
-        host_.record.onEntry = [this](const RecordEntry& entry) {
-            earlierListener_(entry);
-            Transcribe(entry);
-        };
-    } else {
-        host_.record.onEntry = [this](const RecordEntry& entry) { Transcribe(entry); };
-    }
+    host_.record.onEntry = [this](const RecordEntry& entry) {
+        if (earlierListener_) earlierListener_(entry);
+        Transcribe(entry);
+    };
 }
 
 // Leaves no context current: every user of the pass makes its context
 // current itself, and another context may have been destroyed meanwhile.
 GuiPass::~GuiPass()
 {
-    host_.loop.AttachFrames(earlierFrames_);
-    host_.game.screen = earlierScreen_;
+    host_.loop.AttachFrames(nullptr);
+    host_.game.screen = nullptr;
     host_.record.onEntry = earlierListener_;
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(nullptr);
@@ -62,12 +57,12 @@ ImGuiIO& GuiPass::IO()
     return ImGui::GetIO();
 }
 
-void GuiPass::Frame(float deltaSeconds)
+void GuiPass::DrawFrame(double frameSeconds)
 {
     ImGui::SetCurrentContext(context_);
     if (platformNewFrame) platformNewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    io.DeltaTime = frameSeconds > 0.0 ? static_cast<float>(frameSeconds) : 1.0f / 60.0f;
     // Over the game the cursor shows only while an overlay is open.
     io.MouseDrawCursor = host_.OverlayActive();
     ImGui::NewFrame();

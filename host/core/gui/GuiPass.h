@@ -42,8 +42,8 @@ class GuiPass : public FrameSource {
 public:
     // Creates the host's context with a built font atlas and the display
     // size, and attaches itself to the host's game loop, its toasts and its
-    // record; a pass made while another runs takes over from it until it
-    // goes. The host must outlive it.
+    // record until it goes; one runs at a time (PlayerInput starts it). The
+    // host must outlive it.
     GuiPass(Host& host, ImVec2 displaySize = ImVec2(1280.0f, 720.0f));
     virtual ~GuiPass();
     GuiPass(const GuiPass&) = delete;
@@ -53,12 +53,10 @@ public:
     Host& GetHost() const { return host_; }
     ImGuiIO& IO();
 
-    // One frame: the front end renders the draw data after it
-    // (ImGui::GetDrawData() with Context() current). The game loop calls it
-    // with its frame length; tests and front ends draw through the loop.
-    void Frame(float deltaSeconds = 1.0f / 60.0f);
-    // FrameSource: the loop's frames.
-    void DrawFrame(double frameSeconds) override { Frame(static_cast<float>(frameSeconds)); }
+    // FrameSource: one frame of the loop's, of its frame length. The front
+    // end renders the draw data after it (ImGui::GetDrawData() with
+    // Context() current).
+    void DrawFrame(double frameSeconds) override;
 
     // Called before each frame starts, for the renderer back end.
     std::function<void()> platformNewFrame;
@@ -115,10 +113,8 @@ private:
     float settingsContentWidth_ = 0.0f;
     std::deque<ToastRecord> toasts_;
     std::deque<std::string> transcript_;
-    // What this pass took over from a pass before it, handed back when it goes.
+    // The record's listener before this pass, told of every entry still.
     std::function<void(const RecordEntry&)> earlierListener_;
-    FrameSource* earlierFrames_ = nullptr;
-    std::function<void(const ToastRecord&)> earlierScreen_;
     std::unique_ptr<SandboxPanel> panel_;
     // Per mouse button and key: pressed since the last frame, and released
     // before a frame saw it.

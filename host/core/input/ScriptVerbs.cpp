@@ -15,8 +15,14 @@ namespace host {
 namespace {
 
 using Kind = ScriptVerb::Kind;
+using Arguments = VerbArguments;
 
-const char kNoMatch[] = "The match is over: start a new one with start TEAMSIZE";
+// Says why a line is bad; every handler's refusals go through it.
+bool Refuse(std::string& error, const std::string& reason)
+{
+    error = reason;
+    return false;
+}
 
 // Numbers as lines give them, whole and within bounds.
 template <typename Number>
@@ -29,10 +35,9 @@ bool ParseNumber(const std::string& text, Number low, Number high, Number& value
 
 bool ParseTeam(const std::string& text, std::uint8_t& team, std::string& error)
 {
-    if (text == "blue") team = 0;
-    else if (text == "orange") team = 1;
-    else error = "Not a team: " + text;
-    return error.empty();
+    if (text != "blue" && text != "orange") return Refuse(error, "Not a team: " + QuotedExcerpt(text));
+    team = text == "blue" ? 0 : 1;
+    return true;
 }
 
 // Where a key name comes in from a line: checked here, once.
@@ -50,8 +55,20 @@ bool ParseMouseButton(const std::string& name, int& button, std::string& error)
         if (name == kMouseButtons[button].line) return true;
         names.emplace_back(kMouseButtons[button].line);
     }
-    error = "Not a mouse button: " + QuotedExcerpt(name) + " (" + Listed(names) + ")";
-    return false;
+    return Refuse(error, "Not a mouse button: " + QuotedExcerpt(name) + " (" + Listed(names) + ")");
+}
+
+bool ParsePosition(const Arguments& arguments, float& x, float& y)
+{
+    return ParseNumber(arguments.words[0], -1e6f, 1e6f, x) && ParseNumber(arguments.words[1], -1e6f, 1e6f, y);
+}
+
+// The count a tick or frame line gives, 1 without one.
+bool ParseCount(const Arguments& arguments, int& count, std::string& error, const char* usage)
+{
+    count = 1;
+    if (arguments.words.empty() || ParseNumber(arguments.words[0], 0, 100000, count)) return true;
+    return Refuse(error, std::string("Usage: ") + usage);
 }
 
 // Lets the replay playing end in game time, as the game does before the
@@ -62,84 +79,66 @@ void PlayOutReplay(Host& host)
     host.loop.AdvanceUntil([&host] { return !host.game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
 }
 
-// The count a tick or frame line gives, 1 without one.
-bool ParseCount(const VerbArguments& arguments, int& count, std::string& error, const char* usage)
+bool MatchIsOn(bool accepted, std::string& error)
 {
-    count = 1;
-    if (arguments.words.empty() || ParseNumber(arguments.words[0], 0, 100000, count)) return true;
-    error = std::string("Usage: ") + usage;
-    return false;
+    return accepted || Refuse(error, "The match is over: start a new one with start TEAMSIZE");
 }
 
 // Match lines.
 
-bool Start(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Start(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     int size = 0;
-    if (!ParseNumber(arguments.words[0], -1, 64, size)) {
-        error = "Not a team size: " + QuotedExcerpt(arguments.words[0]);
-        return false;
-    }
+    if (!ParseNumber(arguments.words[0], -1, 64, size))
+        return Refuse(error, "Not a team size: " + QuotedExcerpt(arguments.words[0]));
     runner.GetHost().game.StartMatch(size);
     return true;
 }
 
-bool Stop(ScriptRunner& runner, const VerbArguments&, std::string&)
-{
-    runner.GetHost().game.StopMatch();
-    return true;
-}
-
-bool Goal(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Goal(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::uint8_t team = 0;
     if (!ParseTeam(arguments.words[0], team, error)) return false;
     PlayOutReplay(runner.GetHost());
-    if (!runner.GetHost().game.ScoreGoal(team)) error = kNoMatch;
-    return error.empty();
+    return MatchIsOn(runner.GetHost().game.ScoreGoal(team), error);
 }
 
-bool End(ScriptRunner& runner, const VerbArguments&, std::string& error)
+bool End(ScriptRunner& runner, const Arguments&, std::string& error)
 {
     PlayOutReplay(runner.GetHost());
-    if (!runner.GetHost().game.EndMatch()) error = kNoMatch;
-    return error.empty();
+    return MatchIsOn(runner.GetHost().game.EndMatch(), error);
 }
 
-bool Leave(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Leave(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    if (!runner.GetHost().game.PlayerLeaves(arguments.words[0])) error = "No player " + QuotedExcerpt(arguments.words[0]);
-    return error.empty();
+    return runner.GetHost().game.PlayerLeaves(arguments.words[0]) ||
+           Refuse(error, "No player " + QuotedExcerpt(arguments.words[0]));
 }
 
-bool Join(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Join(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::uint8_t team = 0;
-    if (!ParseTeam(arguments.words[1], team, error)) return false;
-    if (!runner.GetHost().game.PlayerJoins(arguments.words[0], team))
-        error = QuotedExcerpt(arguments.words[0]) + " cannot join (no match, or name taken)";
-    return error.empty();
+    return ParseTeam(arguments.words[1], team, error) &&
+           (runner.GetHost().game.PlayerJoins(arguments.words[0], team) ||
+            Refuse(error, QuotedExcerpt(arguments.words[0]) + " cannot join (no match, or name taken)"));
 }
 
-bool Key(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Key(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     const std::optional<GameKey> key = ParseKey(runner, arguments.words[0], error);
     if (key) runner.GetHost().PressKey(*key);
     return key.has_value();
 }
 
-bool Wait(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Wait(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     double seconds = 0.0;
-    if (!ParseNumber(arguments.words[0], 0.0, 3600.0, seconds)) {
-        error = "Usage: wait SECONDS (0 to 3600)";
-        return false;
-    }
+    if (!ParseNumber(arguments.words[0], 0.0, 3600.0, seconds)) return Refuse(error, "Usage: wait SECONDS (0 to 3600)");
     runner.GetHost().loop.Advance(seconds);
     return true;
 }
 
-bool Tick(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Tick(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     int count = 0;
     if (!ParseCount(arguments, count, error, "tick [COUNT]")) return false;
@@ -147,7 +146,7 @@ bool Tick(ScriptRunner& runner, const VerbArguments& arguments, std::string& err
     return true;
 }
 
-bool Frame(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Frame(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     int count = 0;
     if (!ParseCount(arguments, count, error, "frame [COUNT]")) return false;
@@ -156,75 +155,55 @@ bool Frame(ScriptRunner& runner, const VerbArguments& arguments, std::string& er
     return true;
 }
 
-bool Load(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Load(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::string reason;
-    if (runner.GetHost().modules.Load(std::filesystem::u8path(arguments.rest), &reason)) return true;
-    error = "Not loaded: " + reason;
-    return false;
+    return runner.GetHost().modules.Load(std::filesystem::u8path(arguments.rest), &reason) ||
+           Refuse(error, "Not loaded: " + reason);
 }
 
-bool Unload(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Unload(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    if (!runner.GetHost().modules.Unload(arguments.words[0])) error = "No module " + QuotedExcerpt(arguments.words[0]);
-    return error.empty();
+    return runner.GetHost().modules.Unload(arguments.words[0]) ||
+           Refuse(error, "No module " + QuotedExcerpt(arguments.words[0]));
 }
 
-bool Note(ScriptRunner& runner, const VerbArguments& arguments, std::string&)
+bool Note(ScriptRunner& runner, const Arguments& arguments, std::string&)
 {
     runner.GetHost().record.Add(RecordKind::Match, "", "-- " + arguments.rest);
     return true;
 }
 
-bool Comment(ScriptRunner&, const VerbArguments&, std::string&)
-{
-    return true;
-}
-
 // Input lines.
 
-bool Gui(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Gui(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    if (!arguments.words.empty() && arguments.words[0] != "panel") {
-        error = "Usage: gui [panel]";
-        return false;
-    }
+    if (!arguments.words.empty() && arguments.words[0] != "panel") return Refuse(error, "Usage: gui [panel]");
     runner.Input().StartGui(!arguments.words.empty());
     return true;
 }
 
-bool ParsePosition(const VerbArguments& arguments, float& x, float& y)
-{
-    return ParseNumber(arguments.words[0], -1e6f, 1e6f, x) && ParseNumber(arguments.words[1], -1e6f, 1e6f, y);
-}
-
-bool Pointer(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Pointer(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     float x = 0.0f;
     float y = 0.0f;
-    if (!ParsePosition(arguments, x, y)) {
-        error = "Usage: pointer X Y";
-        return false;
-    }
+    if (!ParsePosition(arguments, x, y)) return Refuse(error, "Usage: pointer X Y");
     runner.Input().StartGui();
     runner.Input().Pointer(x, y);
     return true;
 }
 
 // click, click BUTTON, click X Y, click X Y BUTTON
-bool Click(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Click(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     const std::vector<std::string>& words = arguments.words;
     const bool at = words.size() >= 2;
     float x = 0.0f;
     float y = 0.0f;
-    if (at && !ParsePosition(arguments, x, y)) {
-        error = "Usage: click [X Y] [BUTTON]";
-        return false;
-    }
+    if (at && !ParsePosition(arguments, x, y)) return Refuse(error, "Usage: click [X Y] [BUTTON]");
     int button = 0;
-    const std::string name = words.size() == 1 ? words[0] : words.size() == 3 ? words[2] : "left";
-    if (!ParseMouseButton(name, button, error)) return false;
+    if (!ParseMouseButton(words.size() == 1 ? words[0] : words.size() == 3 ? words[2] : "left", button, error))
+        return false;
     runner.Input().StartGui();
     if (at) runner.Input().Pointer(x, y);
     runner.Input().MouseButton(button, true);
@@ -232,13 +211,10 @@ bool Click(ScriptRunner& runner, const VerbArguments& arguments, std::string& er
     return true;
 }
 
-bool Mouse(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Mouse(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     const std::string& direction = arguments.words[0];
-    if (direction != "down" && direction != "up") {
-        error = "Usage: mouse down|up [BUTTON]";
-        return false;
-    }
+    if (direction != "down" && direction != "up") return Refuse(error, "Usage: mouse down|up [BUTTON]");
     int button = 0;
     if (!ParseMouseButton(arguments.words.size() == 2 ? arguments.words[1] : "left", button, error)) return false;
     runner.Input().StartGui();
@@ -246,20 +222,18 @@ bool Mouse(ScriptRunner& runner, const VerbArguments& arguments, std::string& er
     return true;
 }
 
-bool Wheel(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Wheel(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     float steps = 0.0f;
-    if (!ParseNumber(arguments.words[0], -1e6f, 1e6f, steps)) {
-        error = "Usage: wheel STEPS";
-        return false;
-    }
+    if (!ParseNumber(arguments.words[0], -1e6f, 1e6f, steps)) return Refuse(error, "Usage: wheel STEPS");
     runner.Input().StartGui();
     runner.Input().Wheel(steps);
     return true;
 }
 
 // A key going down, up, or both, as press, hold and release give it.
-bool KeyInput(ScriptRunner& runner, const VerbArguments& arguments, std::string& error, bool down, bool up)
+template <bool down, bool up>
+bool KeyInput(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     const std::optional<GameKey> key = ParseKey(runner, arguments.words[0], error);
     if (!key) return false;
@@ -269,74 +243,40 @@ bool KeyInput(ScriptRunner& runner, const VerbArguments& arguments, std::string&
     return true;
 }
 
-bool Press(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
-{
-    return KeyInput(runner, arguments, error, true, true);
-}
-
-bool Hold(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
-{
-    return KeyInput(runner, arguments, error, true, false);
-}
-
-bool Release(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
-{
-    return KeyInput(runner, arguments, error, false, true);
-}
-
-bool Type(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Type(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     // One quoted word is typed without its quotes, so that blanks stay.
     std::vector<CommandWord> parsed;
     std::string reason;
-    if (!ParseCommandWords(arguments.rest, parsed, reason)) {
-        error = "Usage: type TEXT (" + reason + ")";
-        return false;
-    }
-    const std::string text = parsed.size() == 1 && parsed.front().quoted ? parsed.front().text : arguments.rest;
+    if (!ParseCommandWords(arguments.rest, parsed, reason)) return Refuse(error, "Usage: type TEXT (" + reason + ")");
     runner.Input().StartGui();
-    return runner.Input().Type(text);
+    return runner.Input().Type(parsed.size() == 1 && parsed.front().quoted ? parsed.front().text : arguments.rest);
 }
 
-bool Pad(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+bool Pad(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     const std::string& name = arguments.words[0];
     const std::optional<GameKey> key = runner.GetHost().match.FindKey(name);
-    if (!key || name.rfind("XboxTypeS_", 0) != 0) {
-        error = "Not a gamepad button or axis: " + QuotedExcerpt(name);
-        return false;
-    }
+    if (!key || name.rfind("XboxTypeS_", 0) != 0)
+        return Refuse(error, "Not a gamepad button or axis: " + QuotedExcerpt(name));
     runner.Input().Gamepad(*key);
     return true;
 }
 
-bool Panel(ScriptRunner& runner, const VerbArguments& arguments, std::string& error)
+std::vector<std::string> PanelLabels()
 {
-    const PanelButton* button = FindPanelButton(arguments.rest);
-    if (!button) {
-        std::vector<std::string> labels;
-        for (const PanelButton& known : PanelButtons()) labels.emplace_back(known.label);
-        error = "No panel button " + QuotedExcerpt(arguments.rest) + " (" + Listed(labels) + ")";
-        return false;
-    }
-    button->press(runner.GetHost());
-    return true;
+    std::vector<std::string> labels;
+    for (const PanelButton& button : PanelButtons()) labels.emplace_back(button.label);
+    return labels;
 }
 
-std::string PanelHelp()
+bool Panel(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    std::string help = "a button of the sandbox panel:";
-    std::size_t column = help.size();
-    for (const PanelButton& button : PanelButtons()) {
-        const std::string label = std::string(" ") + button.label + (&button == &PanelButtons().back() ? "" : ",");
-        if (column + label.size() > 64) {
-            help += "\n";
-            column = 0;
-        }
-        help += label;
-        column += label.size();
-    }
-    return help;
+    const PanelButton* button = FindPanelButton(arguments.rest);
+    if (!button)
+        return Refuse(error, "No panel button " + QuotedExcerpt(arguments.rest) + " (" + Listed(PanelLabels()) + ")");
+    button->press(runner.GetHost());
+    return true;
 }
 
 }  // namespace
@@ -355,16 +295,21 @@ std::string PositionLine(const std::string& verb, float x, float y)
 
 const std::vector<ScriptVerb>& ScriptVerbs()
 {
+    const auto nothingElse = [](ScriptRunner&, const Arguments&, std::string&) { return true; };
     static const std::vector<ScriptVerb> verbs = {
         {"start", Kind::Match, "N", "a new N against N match, the local player on blue", 1, 1, false, Start},
-        {"stop", Kind::Match, "", "leave the match: no game state", 0, 0, false, Stop},
+        {"stop", Kind::Match, "", "leave the match: no game state", 0, 0, false,
+         [](ScriptRunner& runner, const Arguments&, std::string&) {
+             runner.GetHost().game.StopMatch();
+             return true;
+         }},
         {"goal", Kind::Match, "blue|orange",
          "a goal: its replay starts, and the lines that follow act while it\n"
          "plays (a goal or end while it plays waits for it to end first)",
          1, 1, false, Goal},
         {"end", Kind::Match, "", "the match ends; no more goals until the next start", 0, 0, false, End},
         {"leave", Kind::Match, "NAME", "a player leaves", 1, 1, false, Leave},
-        {"join", Kind::Match, "NAME blue|orange", "a player joins blue or orange", 2, 2, false, Join},
+        {"join", Kind::Match, "NAME TEAM", "a player joins TEAM: blue or orange", 2, 2, false, Join},
         {"key", Kind::Match, "NAME", "the game alone gets a key press, then its bind runs", 1, 1, false, Key},
         {"wait", Kind::Match, "SECONDS", "game time passes: ticks, with GUI frames between them when a GUI runs",
          1, 1, false, Wait},
@@ -373,7 +318,7 @@ const std::vector<ScriptVerb>& ScriptVerbs()
         {"load", Kind::Match, "FILE", "load a module (a relative path starts at the game folder)", 1, -1, false, Load},
         {"unload", Kind::Match, "NAME", "unload a module by its display name", 1, 1, false, Unload},
         {"note", Kind::Match, "TEXT", "a line for the transcript", 0, -1, false, Note},
-        {"#", Kind::Match, "...", "a comment", 0, -1, false, Comment},
+        {"#", Kind::Match, "...", "a comment", 0, -1, false, nothingElse},
         {"gui", Kind::Input, "[panel]",
          "start the headless GUI now (with the sandbox panel); the lines\n"
          "below and frame start it too",
@@ -389,12 +334,13 @@ const std::vector<ScriptVerb>& ScriptVerbs()
         {"press", Kind::Input, "KEY",
          "a key goes down and up: the GUI sees it, and the game too unless a\n"
          "text field has the keyboard (then its bind runs)",
-         1, 1, true, Press},
-        {"hold", Kind::Input, "KEY", "a key goes down", 1, 1, true, Hold},
-        {"release", Kind::Input, "KEY", "a key goes up", 1, 1, true, Release},
+         1, 1, true, KeyInput<true, true>},
+        {"hold", Kind::Input, "KEY", "a key goes down", 1, 1, true, KeyInput<true, false>},
+        {"release", Kind::Input, "KEY", "a key goes up", 1, 1, true, KeyInput<false, true>},
         {"type", Kind::Input, "TEXT", "text typed into the focused field (quote it to keep blanks)", 0, -1, true, Type},
         {"pad", Kind::Input, "NAME", "a gamepad button or axis (XboxTypeS_...) reaches the game", 1, 1, false, Pad},
-        {"panel", Kind::Input, "BUTTON", PanelHelp(), 1, -1, false, Panel},
+        {"panel", Kind::Input, "BUTTON", "a button of the sandbox panel:\n" + Listed(PanelLabels()), 1, -1, false,
+         Panel},
     };
     return verbs;
 }
