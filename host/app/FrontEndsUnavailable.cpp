@@ -11,7 +11,8 @@ constexpr const char* kUnavailable = "the window and the pictures are not built 
 
 }  // namespace
 
-bool RunWindow(host::ScriptRunner&, int, const std::filesystem::path&, const std::function<void()>&, std::string* error)
+bool RunWindow(host::ScriptRunner&, int, const std::filesystem::path&, const std::function<void()>&,
+               std::string* error)
 {
     if (error) *error = kUnavailable;
     return false;
@@ -19,7 +20,7 @@ bool RunWindow(host::ScriptRunner&, int, const std::filesystem::path&, const std
 
 void RequestWindowClose() {}
 
-std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner&, const std::filesystem::path&, const std::function<void()>&, std::string* error)
+std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner&, const std::filesystem::path&, std::string* error)
 {
     if (error) *error = kUnavailable;
     return {};
