@@ -124,7 +124,8 @@ run_ctest() {  # DIR
     local log
     log=$(mktemp)
     local status=0
-    ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$log" || status=1
+    # The cases run side by side, one per core: each has a game folder of its own.
+    ctest --test-dir "$1" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log" || status=1
     local total bad
     total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
     bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
@@ -186,10 +187,22 @@ windows_pass() {  # TREE
     "$wineserver" -p
     [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1
 
-    local status=0 suite log total count bad skipped
-    for suite in quellor_tests combo_tests program_tests; do
-        log="$windows/$suite.log"
-        (cd "$folder" && "$wine" "./$suite.exe" --gtest_brief=1) >"$log" 2>&1 || status=1
+    local status=0 run suite shard shards name log total count bad skipped
+    # The programs run side by side under the one wineserver, the largest in
+    # two shards (GoogleTest's own sharding), each run into its log.
+    local runs=("quellor_tests 0 2" "quellor_tests 1 2" "combo_tests 0 1" "program_tests 0 1") pids=()
+    for run in "${runs[@]}"; do
+        read -r suite shard shards <<<"$run"
+        (cd "$folder" && GTEST_SHARD_INDEX=$shard GTEST_TOTAL_SHARDS=$shards "$wine" "./$suite.exe" --gtest_brief=1) \
+            >"$windows/$suite-$shard.log" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    for run in "${runs[@]}"; do
+        read -r suite shard shards <<<"$run"
+        log="$windows/$suite-$shard.log"
+        name="$suite.exe"
+        [ "$shards" -eq 1 ] || name="$name (shard $((shard + 1)) of $shards)"
         total=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -n 1)
         count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -n 1)
         skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -n 1)
@@ -197,12 +210,12 @@ windows_pass() {  # TREE
         grep -E '^\[  FAILED  \]' "$log" || true
         # A program that died or ran nothing counts as one failure.
         if [ -z "$total" ] || [ "$total" -eq 0 ]; then
-            echo "$suite.exe ran no test to its end; its output is in $log"
+            echo "$name ran no test to its end; its output is in $log"
             total=$((${count:-0} + ${skipped:-0} + 1))
             status=1
         fi
         bad=$((total - ${count:-0} - ${skipped:-0}))
-        echo "$suite.exe: ${count:-0} passed, $bad failed${skipped:+, $skipped skipped (see tests/support/PlatformLimits.h)}"
+        echo "$name: ${count:-0} passed, $bad failed${skipped:+, $skipped skipped (see tests/support/PlatformLimits.h)}"
         passed=$((passed + ${count:-0}))
         failed=$((failed + bad))
     done
