@@ -208,11 +208,21 @@ void ReplayStartTeamShort(benchmark::State& state)
 
 enum class List { Closed, Open, Filtered };
 
+// Whether the key list's popup was drawn on the last frame, on either page.
+bool ListShown(const testsupport::GuiPlayer& gui)
+{
+    const ImGuiWindow* popup = gui.Window("##Combo_00");
+    return popup && popup->Active;
+}
+
 void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool plainCombo)
 {
     testsupport::GuiPlayer& gui = *sandbox.gui;
     if (plainCombo) sandbox.Set("stockPlainCombo", "1");
     gui.Frames(2);
+    // Every case starts and ends with the list closed: a click on the combo
+    // of an open list would close it.
+    const bool closedBefore = !ListShown(gui);
     if (list != List::Closed) {
         gui.Click(demo::QuellorPage(gui.Pass()).KeyCombo());
         // Typed once the filter field has the focus, on either page: the
@@ -223,16 +233,21 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, bool 
     }
     gui.MoveMouse(ImVec2(-100.0f, -100.0f));
     if (!gui.Pass().ScreenToasts().empty()) pagesWithToasts.insert(currentCase);
+    const bool shownAsMeant = closedBefore && ListShown(gui) == (list != List::Closed);
     {
         // The frames themselves, as the game's loop draws them.
         Measured measured(state);
         for (auto _ : state) sandbox.host->loop.Frames(1);
     }
     if (list != List::Closed) rowsShown[currentCase] = DrawnRows(gui.Context(), quellor::BindableKeyNames());
-    // A click outside closes the list, whoever has the keyboard focus.
-    if (list != List::Closed) gui.Click(ImVec2(1250.0f, 700.0f));
+    // Closed as a player closes it, by a click beside it on the settings
+    // window's title bar: the GUI takes a click on one of its windows (one
+    // on no window is the game's, and would leave the list open), and the
+    // library closes the popup, whoever has the keyboard focus.
+    if (list != List::Closed) gui.Click(gui.Window(host::kSettingsWindowName)->TitleBarRect().GetCenter());
     if (plainCombo) sandbox.Set("stockPlainCombo", "0");
     gui.Frames(2);
+    if (!shownAsMeant || ListShown(gui)) state.SkipWithError("the key list was not open exactly while meant");
 }
 
 void PageEmpty(benchmark::State& state) { PageFrames(state, EmptyPage(), List::Closed, false); }
@@ -457,7 +472,7 @@ int InstructionIterations(const std::string& name)
 }
 
 // Returns how many cases there are.
-int RegisterCases(bool instructionPass)
+int RegisterCases(bool instructionPass, bool smoke)
 {
     int cases = 0;
     const auto add = [&](const std::string& name, auto function, auto... arguments) {
@@ -467,6 +482,9 @@ int RegisterCases(bool instructionPass)
                 function(state, arguments...);
             });
         if (instructionPass) registered->Iterations(InstructionIterations(name));
+        // The smoke run's cases run a fixed number of times, so that no
+        // timing decides what it does.
+        if (smoke) registered->Iterations(2);
         ++cases;
     };
     add("ReplayStartPeer", ReplayStartPeer);
@@ -519,11 +537,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) {
+                std::printf("%s did not run: %s\n", run.run_name.function_name.c_str(), run.error_message.c_str());
+                continue;
+            }
             const auto allocs = run.counters.find("allocs");
-            pass[run.benchmark_name()] = {run.GetAdjustedRealTime(),
-                                          allocs == run.counters.end() ? 0.0 : allocs->second.value,
-                                          run.GetAdjustedCPUTime()};
+            // The name as registered, without the iteration count a fixed
+            // count adds.
+            pass[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                allocs == run.counters.end() ? 0.0 : allocs->second.value,
+                                                run.GetAdjustedCPUTime()};
         }
     }
     Pass pass;
@@ -644,7 +668,7 @@ Figures ReadInstructionDumps(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    // --smoke: one short pass, as the test command runs it. --passes N: how
+    // --smoke: one pass of two iterations a case, as the test command runs it. --passes N: how
     // many interleaved passes the medians are taken over (9).
     // --instruction-pass: one pass with fixed iterations, to run under
     // callgrind --collect-atstart=no. --instructions DIR: the callgrind dumps
@@ -674,7 +698,7 @@ int main(int argc, char** argv)
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    const int cases = RegisterCases(instructionPass);
+    const int cases = RegisterCases(instructionPass, smoke);
 
     std::vector<Pass> results;
     for (int pass = 0; pass < passes; ++pass) {
