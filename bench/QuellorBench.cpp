@@ -83,8 +83,10 @@ int main(int argc, char** argv)
     const bool sameRows = bench::CheckSameRows();
     // A case that stopped with an error is missing from the pass.
     const bool ranAll = !results.empty() && results.front().size() == matched;
-    if (mode == bench::RunMode::Smoke) std::printf("%s\n", ranAll ? "every case ran" : "not every case ran");
-    if (mode == bench::RunMode::Instructions) return ranAll && sameRows ? 0 : 1;
+    std::printf("%s\n", ranAll ? "every case ran" : "not every case ran");
+    // Two iterations tell nothing of the cost; the instruction pass's figures
+    // are read by a timed run.
+    if (mode != bench::RunMode::Timed) return ranAll && sameRows ? 0 : 1;
 
     bench::PrintSummary(results, instructionFolder.empty() ? bench::Figures{} : bench::ReadInstructionDumps(instructionFolder));
     return ranAll && sameRows ? 0 : 1;

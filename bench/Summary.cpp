@@ -224,9 +224,10 @@ bool PrintSummary(const std::vector<Pass>& passes, const Figures& instructions)
     const bool withInstructions = !instructions.empty();
     std::printf("\nmedians of %zu interleaved passes [min-max]%s\n", passes.size(),
                 withInstructions ? "; instructions per iteration from one run under callgrind" : "");
-    bool met = true;
-    const auto judge = [&](double value, double target) {
-        if (target > 0.0 && !(value <= target)) met = false;
+    std::vector<std::string> missed;  // the targets not met, by label
+    const auto judge = [&](const std::string& label, double value, double target) {
+        if (target > 0.0 && !(value <= target) && std::find(missed.begin(), missed.end(), label) == missed.end())
+            missed.push_back(label);
     };
 
     for (const Ratio& ratio : Ratios()) {
@@ -239,13 +240,13 @@ bool PrintSummary(const std::vector<Pass>& passes, const Figures& instructions)
             values.push_back(ratio.Value(times));
         }
         std::string line = "ratio: " + ratio.label + " = " + Range(values, 1.0, "%.2f [%.2f-%.2f]");
-        judge(Median(values), ratio.target);
+        judge(ratio.label, Median(values), ratio.target);
         char figure[80];
         if (withInstructions) {
             const double counted = ratio.Value(instructions);
             std::snprintf(figure, sizeof figure, ", instructions %.2f", counted);
             line += figure;
-            judge(counted, ratio.target);
+            judge(ratio.label, counted, ratio.target);
         }
         if (ratio.target > 0.0) {
             std::snprintf(figure, sizeof figure, " (target <= %.2f)", ratio.target);
@@ -277,7 +278,7 @@ bool PrintSummary(const std::vector<Pass>& passes, const Figures& instructions)
             line += figure;
         }
         if (save.cpuTargetMs > 0.0) {
-            judge(Median(cpu[save.name]) * 1e-6, save.cpuTargetMs);
+            judge(save.label, Median(cpu[save.name]) * 1e-6, save.cpuTargetMs);
             std::snprintf(figure, sizeof figure, " (target: CPU <= %.1f ms)", save.cpuTargetMs);
             line += figure;
         }
@@ -292,8 +293,9 @@ bool PrintSummary(const std::vector<Pass>& passes, const Figures& instructions)
         if (withInstructions) std::printf(", instructions: %.0f", Of(instructions, name));
         std::printf("\n");
     }
-    std::printf("targets: %s\n", met ? "all met" : "not all met");
-    return met;
+    for (const std::string& label : missed) std::printf("target not met: %s\n", label.c_str());
+    std::printf("targets: %s\n", missed.empty() ? "all met" : "not all met");
+    return missed.empty();
 }
 
 }  // namespace bench
