@@ -149,7 +149,8 @@ void SteadyFrames(benchmark::State& state, int count, Kind kind, bool open, cons
 }
 
 // The first opening: on a new context, whose list has worked nothing out,
-// the click on the combo (the frame the list appears on) and the frame
+// the click on the combo (three frames: the pointer moving onto it, the
+// button going down, the frame the list appears on, and up) and the frame
 // after it.
 void FirstOpenings(benchmark::State& state, int count, Kind kind)
 {
@@ -196,9 +197,9 @@ void Keystrokes(benchmark::State& state, int count, Kind kind)
     if (!list.Shown()) state.SkipWithError("the list was not open");
 }
 
-// The list opened again and closed, each iteration: a click on the combo
-// (the frame the list appears), a frame open, and a click outside. Its
-// matches are worked out by an opening before the measured ones.
+// The list opened again and closed, each iteration: a click on the combo,
+// a frame open, and a click outside (three frames a click). Its matches are
+// worked out by an opening before the measured ones.
 void Reopenings(benchmark::State& state, int count, Kind kind)
 {
     ListOnItsOwn list(Names(count), kind);
