@@ -1,11 +1,16 @@
 #pragma once
-// The baseline for the searchable key list, built the stock way from the
+// The baselines for the searchable key list, built the stock way from the
 // library's own parts: BeginCombo(), a text field with an ImGuiTextFilter
 // inside the popup, and an ImGuiListClipper over the matching names. The
 // popup has room for the same twenty rows under its field as the searchable
-// list shows, so that both show the same rows. Stock code filters every name
-// on every frame. Shared by the stock page module and the benchmark's list
-// on its own; game thread, inside a window.
+// list shows, so that both show the same rows.
+//
+// The best stock list keeps its matches and filters the names again only
+// when the filter's text changes (an edit, or the clearing as the list
+// appears), as the searchable list does; the stock list as it is most often
+// written filters every name on every frame, a second reference. Shared by
+// the stock page module and the benchmark's list on its own; game thread,
+// inside a window.
 
 #include <imgui.h>
 
@@ -13,8 +18,17 @@
 #include <string>
 #include <vector>
 
+enum class StockFiltering { WhenTextChanges, EveryFrame };
+
+// What a stock list keeps from frame to frame, for one list of names.
+struct StockKeyListState {
+    ImGuiTextFilter filter;
+    std::vector<int> matches;  // positions in the names, in order
+    bool matched = false;      // whether matches holds the filter's matches yet
+};
+
 inline void StockKeyList(const char* label, int* current, const std::vector<std::string>& names,
-                         ImGuiTextFilter& filter, std::vector<int>& matches)
+                         StockKeyListState& state, StockFiltering filtering)
 {
     const char* preview = *current >= 0 ? names[static_cast<std::size_t>(*current)].c_str() : "Key List";
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -22,18 +36,24 @@ inline void StockKeyList(const char* label, int* current, const std::vector<std:
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, twentyRows + ImGui::GetFrameHeightWithSpacing()));
     if (!ImGui::BeginCombo(label, preview)) return;
     if (ImGui::IsWindowAppearing()) {
-        filter.Clear();
+        if (state.filter.IsActive()) {
+            state.filter.Clear();
+            state.matched = false;
+        }
         ImGui::SetKeyboardFocusHere();
     }
-    filter.Draw("##filter");
-    matches.clear();
-    for (int i = 0; i < static_cast<int>(names.size()); ++i)
-        if (filter.PassFilter(names[static_cast<std::size_t>(i)].c_str())) matches.push_back(i);
+    if (state.filter.Draw("##filter") || filtering == StockFiltering::EveryFrame) state.matched = false;
+    if (!state.matched) {
+        state.matches.clear();
+        for (int i = 0; i < static_cast<int>(names.size()); ++i)
+            if (state.filter.PassFilter(names[static_cast<std::size_t>(i)].c_str())) state.matches.push_back(i);
+        state.matched = true;
+    }
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(matches.size()), ImGui::GetTextLineHeightWithSpacing());
+    clipper.Begin(static_cast<int>(state.matches.size()), ImGui::GetTextLineHeightWithSpacing());
     while (clipper.Step()) {
         for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-            const int i = matches[static_cast<std::size_t>(row)];
+            const int i = state.matches[static_cast<std::size_t>(row)];
             ImGui::PushID(i);
             if (ImGui::Selectable(names[static_cast<std::size_t>(i)].c_str(), i == *current)) *current = i;
             if (i == *current) ImGui::SetItemDefaultFocus();

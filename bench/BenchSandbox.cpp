@@ -1,0 +1,50 @@
+#include "BenchSandbox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace bench {
+
+BenchSandbox::BenchSandbox(const std::filesystem::path& moduleFile)
+    : sandbox(testsupport::SandboxBuilder()
+                  .WithModule(moduleFile)
+                  .WithOptions([](host::HostOptions& options) {
+                      options.persistSettings = false;
+                      options.recordLimit = host::HostOptions().recordLimit;  // the program's
+                  })
+                  .Build())
+{
+    if (!sandbox->module) {
+        std::fprintf(stderr, "%s did not load: %s\n", moduleFile.c_str(), sandbox->loadError.c_str());
+        std::abort();
+    }
+    host = sandbox->host.get();
+    gui = std::make_unique<testsupport::GuiPlayer>(*sandbox->runner);
+    sandbox->runner->RunLine("openmenu settings");
+    gui->Frames(3);
+}
+
+void BenchSandbox::Set(const std::string& variable, const std::string& value)
+{
+    host->console.SetValue(variable, value);
+}
+
+namespace {
+
+BenchSandbox& SandboxOf(const std::string& moduleFile)
+{
+    static std::map<std::string, std::unique_ptr<BenchSandbox>> sandboxes;
+    std::unique_ptr<BenchSandbox>& sandbox = sandboxes[moduleFile];
+    if (!sandbox) sandbox = std::make_unique<BenchSandbox>(moduleFile);
+    return *sandbox;
+}
+
+}  // namespace
+
+BenchSandbox& Quellor() { return SandboxOf(QUELLOR_MODULE_FILE); }
+BenchSandbox& Peer() { return SandboxOf(PEER_MODULE_FILE); }
+BenchSandbox& StockPage() { return SandboxOf(STOCK_PAGE_MODULE_FILE); }
+BenchSandbox& EmptyPage() { return SandboxOf(EMPTY_PAGE_MODULE_FILE); }
+
+}  // namespace bench

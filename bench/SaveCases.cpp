@@ -1,0 +1,186 @@
+// Saves of the stored settings, at 1,000 values and 1,000 binds and at
+// 10,000 and 10,000, each through the real file operations (the text
+// written to a temporary file, flushed to the disk, renamed over the file,
+// the folder flushed): the summary reports the CPU time the game thread
+// spends and the wall time it waits, flushes included.
+//
+// - A save as a player's action makes it, on a host that has saved before:
+//   a value set (its length changing, on a variable from the middle of the
+//   file), and the file written whole.
+// - The first save after start-up: a host started on a game folder whose
+//   file holds the values and binds (read, binds restored, variables
+//   registered: unmeasured), and its first action's save.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchCase.h"
+#include "Cases.h"
+#include "Sandbox.h"
+
+namespace bench {
+
+namespace {
+
+// The real file operations, counting the files put in place.
+struct CountingFileSystem final : host::FileSystem {
+    long replaced = 0;
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
+    {
+        ++replaced;
+        return host::FileSystem::Rename(from, to, error);
+    }
+};
+
+std::string VariableName(int i)
+{
+    return "benchVariable" + std::to_string(i);
+}
+
+// A host with no module and no match on folder, counting its files put in
+// place through fileSystem, as a program that runs for a while keeps its
+// record; its count variables are registered.
+std::unique_ptr<testsupport::Sandbox> SettingsHost(const testsupport::GameFolder& folder, int count,
+                                                   std::shared_ptr<CountingFileSystem> fileSystem)
+{
+    auto made = testsupport::SandboxBuilder()
+                    .InFolder(folder)
+                    .WithoutModule()
+                    .WithoutMatch()
+                    .WithOptions([fileSystem](host::HostOptions& options) {
+                        options.testing.fileSystem = fileSystem;
+                        options.recordLimit = host::HostOptions().recordLimit;  // the program's
+                    })
+                    .Build();
+    pluginsdk::CVarSettings settings;
+    settings.saveToConfig = true;
+    for (int i = 0; i < count; ++i) {
+        settings.defaultValue = "value number " + std::to_string(i);
+        made->host->console.RegisterVariable(host::kHostOwner, "bench", VariableName(i), settings);
+    }
+    return made;
+}
+
+// A host that has stored count values and count binds, kept for the run.
+struct StoredSettings {
+    explicit StoredSettings(int count) : count(count), fileSystem(std::make_shared<CountingFileSystem>())
+    {
+        sandbox = SettingsHost(folder, count, fileSystem);
+        host::Host& host = *sandbox->host;
+        const host::Console::SettingsBatch oneSave(host.console);
+        for (int i = 0; i < count; ++i) {
+            host.match.AddKeyName("BenchKey" + std::to_string(i));
+            host.console.SetBind("BenchKey" + std::to_string(i), "togglequellor; " + VariableName(i) + " 1");
+        }
+    }
+
+    const int count;
+    testsupport::GameFolder folder;
+    std::shared_ptr<CountingFileSystem> fileSystem;
+    std::unique_ptr<testsupport::Sandbox> sandbox;
+};
+
+StoredSettings& StoredSettingsOf(int count)
+{
+    static std::map<int, std::unique_ptr<StoredSettings>> made;
+    std::unique_ptr<StoredSettings>& stored = made[count];
+    if (!stored) stored = std::make_unique<StoredSettings>(count);
+    return *stored;
+}
+
+// The action each iteration makes: a value set on one of 64 variables spread
+// through the file, to "1" or to a longer text in turn, so that every set
+// changes the value.
+class ValueChanges {
+public:
+    explicit ValueChanges(int count)
+    {
+        for (int i = 0; i < 64; ++i) names_.push_back(VariableName(i * (count / 64) + count / 128));
+    }
+    void Next(host::Console& console)
+    {
+        static const std::string values[] = {"1", "changed, and longer"};
+        console.SetValue(names_[action_ % names_.size()], values[action_ / names_.size() % 2]);
+        ++action_;
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t action_ = 0;
+};
+
+// Once, unmeasured: the file a host saved holds every value and every bind,
+// byte for byte what a store that builds its text anew writes.
+bool SavedWhole(host::Host& host, int count)
+{
+    const std::filesystem::path fresh = host.settings.File().parent_path() / "config-from-scratch.cfg";
+    host::SettingsStore scratch(fresh, host.record);
+    scratch.Save(host.console);
+    const std::string expected = testsupport::ReadFile(fresh);
+    std::filesystem::remove(fresh);
+    return expected.size() > static_cast<std::size_t>(count) * 2 * 30 &&
+           testsupport::ReadFile(host.settings.File()) == expected;
+}
+
+void Saves(benchmark::State& state, int count)
+{
+    StoredSettings& stored = StoredSettingsOf(count);
+    host::Host& host = *stored.sandbox->host;
+    static std::map<int, ValueChanges> changes;
+    ValueChanges& change = changes.try_emplace(count, count).first->second;
+    const long replacedBefore = stored.fileSystem->replaced;
+    {
+        Measured measured(state);
+        // The console saves once, at the end of the action.
+        for (auto _ : state) change.Next(host.console);
+    }
+    if (stored.fileSystem->replaced - replacedBefore != static_cast<long>(state.iterations()))
+        state.SkipWithError("not every action wrote the file once");
+    else if (!SavedWhole(host, count))
+        state.SkipWithError("the saved file is not the whole of the settings");
+}
+
+void FirstSaves(benchmark::State& state, int count)
+{
+    // A game folder holding what the saving host stored.
+    testsupport::GameFolder folder;
+    StoredSettings& stored = StoredSettingsOf(count);
+    std::filesystem::create_directories(folder.ConfigFile().parent_path());
+    std::filesystem::copy_file(stored.sandbox->host->settings.File(), folder.ConfigFile());
+    const auto fileSystem = std::make_shared<CountingFileSystem>();
+    std::unique_ptr<testsupport::Sandbox> sandbox;
+    ValueChanges change(count);
+    {
+        Measured measured(state);
+        for (auto _ : state) {
+            {
+                Measured::Paused paused(measured);
+                sandbox.reset();
+                sandbox = SettingsHost(folder, count, fileSystem);
+            }
+            change.Next(sandbox->host->console);
+        }
+    }
+    if (fileSystem->replaced != static_cast<long>(state.iterations()))
+        state.SkipWithError("not every first action wrote the file once");
+    else if (sandbox->host->console.Binds().size() != static_cast<std::size_t>(count) || !SavedWhole(*sandbox->host, count))
+        state.SkipWithError("the first save is not the whole of the stored settings");
+}
+
+}  // namespace
+
+void RegisterSaveCases()
+{
+    for (const int count : {1000, 10000}) {
+        const std::string n = "/" + std::to_string(count);
+        AddCase("SettingsSave" + n, [count](benchmark::State& state) { Saves(state, count); }, CaseOptions{0, 5});
+        // Each iteration starts a host: a fixed count.
+        AddCase("SettingsFirstSave" + n, [count](benchmark::State& state) { FirstSaves(state, count); },
+                CaseOptions{count > 1000 ? 20 : 50, 3});
+    }
+}
+
+}  // namespace bench
