@@ -39,7 +39,7 @@ TEST_F(QuellorHostTest, BadLinesAreReportedAndChangeNothing)
     };
     for (const BadLine& bad : badLines) {
         const std::size_t before = host->console.Log().size();
-        Play({bad.line});
+        PlayRefused({bad.line});
         EXPECT_EQ(host->console.Log().size(), before + 1) << bad.line;
         EXPECT_NE(host->console.Log().back().find(bad.names), std::string::npos) << bad.line;
     }
@@ -99,7 +99,7 @@ TEST_F(QuellorHostTest, BadQuotingIsRefusedAndChangesNothing)
     for (const char* line : {R"(skipKeybind "open)", R"(skipKeybind "\q")", R"(bind G "togglequellor)",
                              R"(skipKeybind "ends in a backslash\")"}) {
         const std::size_t before = host->console.Log().size();
-        Play({line});
+        PlayRefused({line});
         EXPECT_EQ(host->console.Log().size(), before + 1) << line << ": one answer";
     }
     EXPECT_EQ(Value("skipKeybind"), "0");
@@ -138,11 +138,13 @@ TEST_F(QuellorHostTest, AValueThatIsNotANumberIsKeptAndTheAnswerSaysHowItReads)
 
 TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
 {
-    Play({"skipKeybind G", "skipKeybind " + std::string(host::kMaxValueLength + 1, 'x')});
+    Play({"skipKeybind G"});
+    PlayRefused({"skipKeybind " + std::string(host::kMaxValueLength + 1, 'x')});
     EXPECT_EQ(Value("skipKeybind"), "G");
-    Play({"bind G " + std::string(host::kMaxValueLength + 1, 'y')});
+    PlayRefused({"bind G " + std::string(host::kMaxValueLength + 1, 'y')});
     EXPECT_EQ(host->console.BindOf("G"), "");
-    Play({"bind H togglequellor", "bind H " + std::string(host::kMaxValueLength + 1, 'y')});
+    Play({"bind H togglequellor"});
+    PlayRefused({"bind H " + std::string(host::kMaxValueLength + 1, 'y')});
     EXPECT_EQ(host->console.BindOf("H"), "togglequellor");
     const std::string refusal = host->console.Log().back();
     EXPECT_NE(refusal.find("\"togglequellor\""), std::string::npos) << "the refusal names the command that stays";
@@ -176,7 +178,7 @@ protected:
 // reads the new one; a refused value changes nothing and calls nothing.
 TEST_P(ChangeCallback, IsGivenTheValueBeforeTheChange)
 {
-    Play(GetParam().lines);
+    for (const std::string& line : GetParam().lines) runner->RunLine(line);  // a refused one among them
     EXPECT_EQ(changes, GetParam().changes);
 }
 

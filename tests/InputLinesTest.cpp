@@ -223,11 +223,16 @@ TEST_P(BoundedHistory, HoldsExactlyItsLimitOfTheNewest)
 {
     const std::size_t limit = GetParam().limit;
     std::size_t item = 0;
-    while (Added().size() < limit) Play(GetParam().lines(item++));
+    // The lines' answers are what is kept: whether a line was refused
+    // (an unknown command) does not matter here.
+    const auto run = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) runner->RunLine(line);
+    };
+    while (Added().size() < limit) run(GetParam().lines(item++));
     ASSERT_EQ(Added().size(), limit);
     EXPECT_EQ(Kept(), Added()) << "full, and nothing gone";
 
-    Play(GetParam().lines(item));
+    run(GetParam().lines(item));
     const std::vector<std::string> added = Added();
     ASSERT_EQ(added.size(), limit + 1);
     EXPECT_EQ(Kept(), std::vector<std::string>(added.begin() + 1, added.end()));
@@ -246,18 +251,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoundedHistory, ::testing::ValuesIn(kHistories),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The panel shows what the program prints, line for line, whatever each
-// entry's texts are: constant ones kept by view, and copied ones of every
-// length into slots that held longer or shorter ones before.
+// entry's texts are.
 TEST_F(InputLines, ThePanelShowsTheLinesTheProgramPrints)
 {
-    // Each line a command the console does not know, echoed and refused: a
-    // slot of the panel's ring gets, a hundred lines on, a text of the same
-    // length with other letters.
+    // Each line a command the console does not know, echoed and refused,
+    // of every length.
     Play({"goal blue"});
     for (int i = 0; i < 300; ++i) {
         std::string word;
         for (int letter = 0; letter < 1 + i % 100 % 20; ++letter) word += static_cast<char>('a' + (i + letter) % 26);
-        Play({word});
+        PlayRefused({word});
     }
     Play({"goal blue"});
     std::vector<std::string> printed;

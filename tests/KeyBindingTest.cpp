@@ -325,7 +325,7 @@ TEST_F(OneWritePerAction, EachPlayerActionWritesTheSettingsOnce)
          [&] { return !stored("bind H ") && stored("skipKeybind \"0\""); }},
         {"a console line of three changes", [this] { Play({"skipMissingCheckbox 1; bind F1 togglequellor; skipEnableCheckbox 1"}); },
          [&] { return stored("skipMissingCheckbox \"1\"") && stored("bind F1 ") && stored("skipEnableCheckbox \"1\""); }},
-        {"a line that changes nothing", [this] { Play({"no_such_command"}); }, [] { return true; }},
+        {"a line that changes nothing", [this] { PlayRefused({"no_such_command"}); }, [] { return true; }},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.what);

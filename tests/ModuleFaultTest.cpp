@@ -88,7 +88,9 @@ const FaultCase kFaultCases[] = {
 
 TEST_P(EveryPlaceAModuleIsCalled, ContainsTheThrowReportsItOnceAndQuellorGoesOn)
 {
-    Play(GetParam().lines);
+    // A line that met a throw may be refused (a menu whose name slot threw
+    // cannot be found): what counts is what was reported, and what goes on.
+    for (const std::string& line : GetParam().lines) runner->RunLine(line);
     EXPECT_EQ(ThrowerFaults(), GetParam().faults);
     // The host's own windows and Quellor's draw on in the frames that follow.
     Play({"openmenu settings", "openmenu quellorbind", "frame", "frame"});
@@ -116,7 +118,9 @@ TEST_F(ThrowingBesideQuellor, UnloadingTheThrowerLeavesNothingOfIt)
     ASSERT_TRUE(host->modules.Unload("Thrower"));
     host->record.Clear();
 
-    Play({"tick", "throwcommand", "throwValue 2", "frame", "openmenu throwerwindow"});
+    Play({"tick", "throwValue 2", "frame"});
+    for (const char* gone : {"throwcommand", "openmenu throwerwindow"})
+        EXPECT_FALSE(runner->RunLine(gone)) << gone << ": the console no longer knows it";
     EXPECT_EQ(ThrowerFaults(), 0);
     EXPECT_EQ(host->hooks.CountOwnedBy(owner), 0);
     EXPECT_EQ(host->console.CountOwnedBy(owner), 0);

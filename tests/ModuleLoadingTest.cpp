@@ -162,7 +162,8 @@ TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
     ASSERT_TRUE(host->modules.Unload("Quellor"));
     ClearRecord();
 
-    Play({"goal blue", "end", "key T", "togglequellor", "skipEnableCheckbox 0", "skipEnableCheckbox 1"});
+    Play({"goal blue", "end", "key T", "skipEnableCheckbox 0", "skipEnableCheckbox 1"});
+    PlayRefused({"togglequellor"});
     EXPECT_TRUE(GameCommands().empty());
     EXPECT_TRUE(ToastTexts().empty());
     EXPECT_TRUE(host->record.Subjects(host::RecordKind::HookAdded).empty());

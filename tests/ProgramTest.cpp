@@ -230,7 +230,7 @@ TEST(Program, TheExitStatusSaysWhatFailed)
         EXPECT_TRUE(AnyContains(PrintedLines(run.out, "match"), "match started")) << "the run went on";
     }
     const ProgramRun help = RunProgram(GameFolder(), "--help");
-    for (const char* code : {"  1  a --module", "  4  a script line", "  8  a settings save", "  16 the recording",
+    for (const char* code : {"  1  a --module", "  4  a script line", "  8  the stored settings", "  16 the recording",
                              "  32 the window"})
         EXPECT_NE(help.out.find(code), std::string::npos) << code;
 }
@@ -333,6 +333,37 @@ TEST(Program, ARecordingThatStopsBeingWrittenSaysSoAndFailsTheRun)
     EXPECT_NE(run.out.find("the recording stopped short"), std::string::npos) << run.out;
 }
 
+// Cut short by a file-size limit in the middle of a line, the recording
+// keeps only whole lines: replayed, it is the start of the same session.
+TEST(Program, ARecordingCutShortEndsWithAWholeLine)
+{
+    QUELLOR_SKIP_WITHOUT(kFileSizeLimit);
+    GameFolder folder;
+    std::string script = "start 3\n";
+    for (int i = 0; i < 200; ++i) script += "note the line numbered " + std::to_string(i) + "\n";
+    WriteFile(folder.Path() / "play.txt", script);
+    const std::filesystem::path recording = folder.Path() / "session.txt";
+    const std::string command = "{ (ulimit -f 2; exec " + Quoted(testsupport::HostProgramPath()) + " --game " +
+                                Quoted(folder.Path()) + " --script play.txt --record session.txt </dev/null " +
+                                ">/dev/null 2>&1); echo \"exit $?\"; } | cat >" + Quoted(folder.Path() / "status.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(folder.Path() / "status.txt"), "exit 16\n");
+    const std::string recorded = ReadFile(recording);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_LT(recorded.size(), script.size()) << "the limit cut it short";
+    EXPECT_EQ(recorded.back(), '\n') << "no half line at its end";
+    std::istringstream lines(recorded);
+    std::string line;
+    std::vector<std::string> played;
+    while (std::getline(lines, line))
+        if (line.rfind("#", 0) != 0) played.push_back(line);
+    std::vector<std::string> expected;
+    std::istringstream scriptLines(script);
+    while (std::getline(scriptLines, line)) expected.push_back(line);
+    ASSERT_LE(played.size(), expected.size());
+    EXPECT_EQ(played, std::vector<std::string>(expected.begin(), expected.begin() + static_cast<long>(played.size())));
+}
+
 TEST(Program, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingRuns)
 {
     GameFolder folder;
@@ -399,6 +430,7 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
         bool withModule;
         std::string kind;  // the printed line that must hold the whole text
         std::string shown;
+        int status = 0;    // the console refuses an unknown command: a bad line
     };
     const std::string forged = "x\\ngame      Quellor: ReadyUp";  // as typed: a quoted \n
     const Case cases[] = {
@@ -406,7 +438,7 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
          "x\\ngame      Quellor: ReadyUp   (bound to F3)"},
         {"the bind's confirmation", "", "bind F3 \"" + forged + "\"\n", false, "console",
          "x\\ngame      Quellor: ReadyUp"},
-        {"an unknown command", "", "\"" + forged + "\"\n", false, "console", "Unknown command: \"x\\ngame"},
+        {"an unknown command", "", "\"" + forged + "\"\n", false, "console", "Unknown command: \"x\\ngame", 4},
         {"a NUL in a bound command", "", "bind G \"togglequellor\\x00\"\nkey G\n", false, "console>",
          "togglequellor\\x00   (bound to G)"},
         {"a kept value after a reload", "skipMissingCheckbox \"" + forged + "\"\n",
@@ -421,7 +453,7 @@ TEST(Program, TextsFromOutsideCannotCutOrForgeATranscriptLine)
         const std::string module =
             c.withModule ? " --module " + Quoted(testsupport::QuellorModulePath()) : std::string();
         const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + module + " --script play.txt");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.exitCode, c.status) << run.err;
         std::string bad;
         EXPECT_TRUE(EveryLineIsOneRecord(run.out, bad)) << "this line is no record: " << bad << "\n" << run.out;
         EXPECT_TRUE(PrintedLines(run.out, "game").empty()) << "no module sent the game anything\n" << run.out;

@@ -32,6 +32,11 @@ struct Session {
         std::string error;
         ASSERT_TRUE(sandbox->Play(lines, &error)) << error;
     }
+    // Lines the console must refuse.
+    void Refused(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines) EXPECT_FALSE(sandbox->runner->RunLine(line)) << line;
+    }
     std::unique_ptr<testsupport::Sandbox> sandbox;
     host::Host& host;
 };
@@ -195,7 +200,8 @@ TEST(SettingsPersistence, AValuePastTheLimitIsNeverStored)
     GameFolder folder;
     {
         Session session(folder);
-        session.Play({"skipKeybind G", "skipKeybind " + std::string(5000, 'x')});
+        session.Play({"skipKeybind G"});
+        session.Refused({"skipKeybind " + std::string(5000, 'x')});
     }
     EXPECT_EQ(ReadFile(folder.ConfigFile()).find("xxxx"), std::string::npos);
     Session again(folder);
@@ -276,7 +282,8 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
     EXPECT_EQ(session.host.console.Value("skipEnableCheckbox"), "yes");
     ASSERT_FALSE(session.host.settings.SetAside().empty());
     EXPECT_EQ(ReadFile(session.host.settings.SetAside()), stored);
-    session.Play({"testRange 11", "testRange 7"});
+    session.Refused({"testRange 11"});
+    session.Play({"testRange 7"});
     ASSERT_FALSE(session.host.console.Log().empty());
     EXPECT_NE(session.host.console.Log().front().find("testRange"), std::string::npos) << "the refusal names it";
     EXPECT_EQ(session.host.console.Value("testRange"), "7");

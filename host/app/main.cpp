@@ -62,8 +62,8 @@ void PrintUsage(std::FILE* to)
                  "Exit status: 0 when everything ran and was kept; 2 for bad usage or a file that\n"
                  "could not be opened before anything ran; otherwise the sum of\n"
                  "  1  a --module was refused\n"
-                 "  4  a script line was bad\n"
-                 "  8  a settings save failed: changes made in the session are not stored\n"
+                 "  4  a script line was bad, or the console refused one\n"
+                 "  8  the stored settings could not be saved: what the session changed is not kept\n"
                  "  16 the recording could not be written to its end\n"
                  "  32 the window could not be opened, or the pictures could not be written\n",
                  host::ScriptHelp().c_str());

@@ -25,6 +25,11 @@ void QuellorHostTest::Play(const std::vector<std::string>& lines)
     ASSERT_TRUE(sandbox->Play(lines, &error)) << error;
 }
 
+void QuellorHostTest::PlayRefused(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) EXPECT_FALSE(runner->RunLine(line)) << line << ": was taken";
+}
+
 std::vector<std::string> QuellorHostTest::ToastTexts() const
 {
     std::vector<std::string> texts;

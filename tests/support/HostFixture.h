@@ -20,6 +20,9 @@ protected:
 
     // Runs script lines; each must be accepted.
     void Play(const std::vector<std::string>& lines);
+    // Runs script lines; each must be refused (a bad line, or a console
+    // line the console refuses).
+    void PlayRefused(const std::vector<std::string>& lines);
     // Forgets what was recorded so far.
     void ClearRecord() { host->record.Clear(); }
 

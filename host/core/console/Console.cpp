@@ -181,50 +181,63 @@ bool Console::HasCommand(const std::string& name) const
     return std::any_of(commands_.begin(), commands_.end(), [&](const Command& command) { return command.name == name; });
 }
 
-void Console::Execute(const std::string& line)
+bool Console::Execute(const std::string& line)
 {
     const SettingsBatch batch(*this);
+    bool allRan = true;
     for (const std::string& command : SplitCommands(line)) {
         const std::string trimmed = Trim(command);
-        if (!trimmed.empty()) ExecuteOne(trimmed);
+        if (!trimmed.empty() && !ExecuteOne(trimmed)) allRan = false;
     }
+    return allRan;
 }
 
-void Console::ExecuteOne(const std::string& commandLine)
+bool Console::Refuse(const std::string& answer)
+{
+    Print(answer);
+    return false;
+}
+
+bool Console::ExecuteOne(const std::string& commandLine)
 {
     std::vector<CommandWord> words;
     std::string error;
-    if (!ParseCommandWords(commandLine, words, error)) return Print(error + " in " + QuotedExcerpt(commandLine));
+    if (!ParseCommandWords(commandLine, words, error)) return Refuse(error + " in " + QuotedExcerpt(commandLine));
     const std::string& name = words.front().text;
 
     if (name == "bind") {
-        if (words.size() < 3) return Print("Usage: bind KEY COMMAND");
+        if (words.size() < 3) return Refuse("Usage: bind KEY COMMAND");
         const std::string& key = words[1].text;
         if (!IsBareName(key) || !environment_.isKnownKey || !environment_.isKnownKey(key))
-            return Print("Unknown key: " + key);
+            return Refuse("Unknown key: " + QuotedExcerpt(key));
         const std::string command = RestOfCommand(commandLine, words, 2);
-        if (Trim(command).empty()) return Print("Usage: bind KEY COMMAND");
-        if (SetBind(key, command)) Print(key + " bound to " + command);
-        return;
+        if (Trim(command).empty()) return Refuse("Usage: bind KEY COMMAND");
+        if (!SetBind(key, command)) return false;
+        Print(key + " bound to " + command);
+        return true;
     }
     if (name == "unbind") {
-        if (words.size() != 2) return Print("Usage: unbind KEY");
+        if (words.size() != 2) return Refuse("Usage: unbind KEY");
         const std::string& key = words[1].text;
-        if (binds_.erase(key) == 0) return Print(key + " is not bound");
+        if (binds_.erase(key) == 0) return Refuse(QuotedExcerpt(key) + " is not bound");
         NotifySettingsChanged();
-        return Print(key + " unbound");
+        Print(key + " unbound");
+        return true;
     }
     if (name == "openmenu" || name == "closemenu") {
-        if (words.size() != 2) return Print("Usage: " + name + " NAME");
+        if (words.size() != 2) return Refuse("Usage: " + name + " NAME");
         const bool open = name == "openmenu";
         if (!environment_.setMenuOpen || !environment_.setMenuOpen(words[1].text, open))
-            return Print("Unknown menu: " + words[1].text);
-        return;
+            return Refuse("Unknown menu: " + QuotedExcerpt(words[1].text));
+        return true;
     }
     if (HasVariable(name)) {
-        if (words.size() == 1) return Print(name + " = " + QuoteText(Value(name)));
+        if (words.size() == 1) {
+            Print(name + " = " + QuoteText(Value(name)));
+            return true;
+        }
         const std::string value = RestOfCommand(commandLine, words, 1);
-        if (!SetValue(name, value)) return;
+        if (!SetValue(name, value)) return false;
         // Variables hold any text; say how text that is not a number reads
         // as one, so that "on" or "true" surprises nobody.
         const pluginsdk::NumberReading number = pluginsdk::ReadNumber(value);
@@ -233,16 +246,18 @@ void Console::ExecuteOne(const std::string& commandLine)
             text << name << " = " << QuoteText(value) << ", which reads as the number " << number.value;
             Print(text.str());
         }
-        return;
+        return true;
     }
     const auto command = std::find_if(commands_.begin(), commands_.end(),
                                       [&](const Command& candidate) { return candidate.name == name; });
-    if (command == commands_.end()) return Print("Unknown command: " + QuotedExcerpt(name));
+    if (command == commands_.end()) return Refuse("Unknown command: " + QuotedExcerpt(name));
     std::vector<std::string> arguments;
     for (const CommandWord& word : words) arguments.push_back(word.text);
-    // The handler may register commands while it runs; call a copy.
+    // The handler may register commands while it runs; call a copy. What
+    // it does, throws included, is the module's: the line itself ran.
     const pluginsdk::CommandHandler handler = command->handler;
     faults_.Guard(command->owner, "the command", name, [&] { handler(arguments); });
+    return true;
 }
 
 std::string Console::CommandDescription(const std::string& name) const

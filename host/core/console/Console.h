@@ -80,8 +80,11 @@ public:
     std::string CommandDescription(const std::string& name) const;
 
     // Runs a command line in the console's language (CommandLine.h). The
-    // line is one action: what it changes is saved once, at its end.
-    void Execute(const std::string& line);
+    // line is one action: what it changes is saved once, at its end. False
+    // when the console refused any of its commands (a bad line, an unknown
+    // command, key or menu, a value or bind it could not take); each
+    // refusal is answered in the log.
+    bool Execute(const std::string& line);
 
     // While one lives (they nest), changes to values and binds are not
     // saved one by one: the stored settings are told once, when the
@@ -137,7 +140,9 @@ private:
         OwnerId owner;
     };
 
-    void ExecuteOne(const std::string& commandLine);
+    bool ExecuteOne(const std::string& commandLine);
+    // Answers a refused command; false.
+    bool Refuse(const std::string& answer);
     static std::string RangeProblem(const Variable& variable, const std::string& value);
     Variable* FindVariableMutable(const std::string& name);
     void NotifySettingsChanged();

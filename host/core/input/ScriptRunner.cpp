@@ -52,8 +52,10 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
     std::vector<std::string> words = SplitWords(line);
     const ScriptVerb* verb = RowOf(line, words);
     if (!verb) {
-        host_.TypeCommand(line);
-        return true;
+        // A console line; the console answers a refusal in its log.
+        if (host_.TypeCommand(line)) return true;
+        if (error) *error = host_.console.Log().empty() ? std::string() : host_.console.Log().back();
+        return false;
     }
     words.erase(words.begin());
     // The line starts with the verb's name (or with # for a comment).

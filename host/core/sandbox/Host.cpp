@@ -58,10 +58,10 @@ void Host::PressKey(const GameKey& key)
     }
 }
 
-void Host::TypeCommand(const std::string& line)
+bool Host::TypeCommand(const std::string& line)
 {
     record.Add(RecordKind::ConsoleInput, "", line);
-    console.Execute(line);
+    return console.Execute(line);
 }
 
 bool Host::SetMenuOpen(const std::string& menu, bool open)

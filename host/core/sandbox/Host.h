@@ -84,8 +84,9 @@ public:
     // runs; while a module window that blocks game input is open, the key is
     // that window's and neither the game nor a bind sees it.
     void PressKey(const GameKey& key);
-    // The player types a line into the console.
-    void TypeCommand(const std::string& line);
+    // The player types a line into the console; false when the console
+    // refused any of it (Console::Execute).
+    bool TypeCommand(const std::string& line);
 
     // Menus: the host's settings window and the modules' own windows.
     bool SetMenuOpen(const std::string& menu, bool open);
