@@ -13,6 +13,7 @@ BenchSandbox::BenchSandbox(const std::filesystem::path& moduleFile)
                       options.persistSettings = false;
                       options.recordLimit = host::HostOptions().recordLimit;  // the program's
                   })
+                  .WithGui()
                   .Build())
 {
     if (!sandbox->module) {
@@ -20,14 +21,16 @@ BenchSandbox::BenchSandbox(const std::filesystem::path& moduleFile)
         std::abort();
     }
     host = sandbox->host.get();
-    gui = std::make_unique<testsupport::GuiPlayer>(*sandbox->runner);
-    sandbox->runner->RunLine("openmenu settings");
-    gui->Frames(3);
+    gui = sandbox->gui.get();
+    Play({"openmenu settings", "frame 3"});
 }
 
-void BenchSandbox::Set(const std::string& variable, const std::string& value)
+void BenchSandbox::Play(const std::vector<std::string>& lines)
 {
-    host->console.SetValue(variable, value);
+    std::string error;
+    if (sandbox->Play(lines, &error)) return;
+    std::fprintf(stderr, "a set-up line was refused: %s\n", error.c_str());
+    std::abort();
 }
 
 namespace {

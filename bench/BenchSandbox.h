@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Sandbox.h"
 
@@ -13,12 +14,12 @@ namespace bench {
 
 struct BenchSandbox {
     explicit BenchSandbox(const std::filesystem::path& moduleFile);
-    // A settings variable set as the console sets it.
-    void Set(const std::string& variable, const std::string& value);
+    // Script lines, each of which must be taken (the set-up around a case).
+    void Play(const std::vector<std::string>& lines);
 
     std::unique_ptr<testsupport::Sandbox> sandbox;
     host::Host* host = nullptr;
-    std::unique_ptr<testsupport::GuiPlayer> gui;
+    testsupport::GuiPlayer* gui = nullptr;
 };
 
 BenchSandbox& Quellor();

@@ -26,7 +26,7 @@ enum class StockList { Best = 0, EveryFrame = 1, PlainCombo = 2 };
 void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, StockList stockList = StockList::Best)
 {
     testsupport::GuiPlayer& gui = *sandbox.gui;
-    if (stockList != StockList::Best) sandbox.Set("stockKeyList", std::to_string(static_cast<int>(stockList)));
+    if (stockList != StockList::Best) sandbox.Play({"stockKeyList " + std::to_string(static_cast<int>(stockList))});
     gui.Frames(2);
     // Every case starts and ends with the list closed: a click on the combo
     // of an open list would close it.
@@ -54,7 +54,7 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, Stock
     // on no window is the game's, and would leave the list open), and the
     // library closes the popup, whoever has the keyboard focus.
     if (list != List::Closed) gui.Click(gui.Window(host::kSettingsWindowName)->TitleBarRect().GetCenter());
-    if (stockList != StockList::Best) sandbox.Set("stockKeyList", "0");
+    if (stockList != StockList::Best) sandbox.Play({"stockKeyList 0"});
     gui.Frames(2);
     if (!pageAlone) state.SkipWithError("toasts on the screen: not the page alone");
     if (!shownAsMeant || ListShown(gui.Context())) state.SkipWithError("the key list was not open exactly while meant");

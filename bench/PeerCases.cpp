@@ -25,25 +25,22 @@ void ReplayStarts(benchmark::State& state, BenchSandbox& sandbox)
 
 void ReplayStartOptionOn3v3(benchmark::State& state)
 {
-    Quellor().Set("skipMissingCheckbox", "1");
+    Quellor().Play({"skipMissingCheckbox 1"});
     ReplayStarts(state, Quellor());
-    Quellor().Set("skipMissingCheckbox", "0");
+    Quellor().Play({"skipMissingCheckbox 0"});
 }
 
 // A teammate missing: no "ReadyUp", a toast instead.
 void ReplayStartTeamShort(benchmark::State& state)
 {
     BenchSandbox& sandbox = Quellor();
-    sandbox.Set("skipMissingCheckbox", "1");
-    sandbox.host->match.RemovePlayer("Blue1");
+    sandbox.Play({"skipMissingCheckbox 1", "leave Blue1"});
     ReplayStarts(state, sandbox);
-    sandbox.host->match.AddPlayer("Blue1", 0);
-    sandbox.Set("skipMissingCheckbox", "0");
-    sandbox.host->game.RunGameCommand("bench", host::kReadyUpCommand);  // the last replay ends
-    // Its toasts leave the screen as a player sees them go, once their
-    // display time has passed; left there, they would be drawn in every page
-    // frame after, which the stock page's frames do not draw.
-    sandbox.host->loop.Advance(6.0);
+    // The last replay plays out, and its toasts leave the screen as a
+    // player sees them go, once their display time has passed; left there,
+    // they would be drawn in every page frame after, which the stock page's
+    // frames do not draw.
+    sandbox.Play({"join Blue1 blue", "skipMissingCheckbox 0", "wait 6"});
     sandbox.host->record.Clear();
 }
 

@@ -113,7 +113,7 @@ TEST_F(QuellorHostTest, AHugeBadLineIsShownByItsStartAndLength)
     const std::string huge(1000000, 'x');
     for (const std::string& line : {"skipKeybind \"" + huge, huge}) {
         const std::size_t before = host->console.Log().size();
-        host->TypeCommand(line);
+        PlayRefused({line});
         ASSERT_EQ(host->console.Log().size(), before + 1);
         const std::string& answer = host->console.Log().back();
         EXPECT_LT(answer.size(), 200u) << answer.substr(0, 200);

@@ -203,7 +203,7 @@ SessionPlaces PlacesInTheWindow()
     places.teammateOption = page.TeammateCheckbox();
     places.consoleLine = host::SandboxPanel::ConsoleLineCentre(gui);
     places.keyList = page.KeyCombo();
-    runner.RunLine("click " + std::to_string(places.keyList.x) + " " + std::to_string(places.keyList.y));
+    runner.RunLine(host::PositionLine("click", places.keyList.x, places.keyList.y));
     runner.RunLine("frame 3");
     runner.RunLine("type left");
     runner.RunLine("frame 3");

@@ -82,7 +82,7 @@ TEST_F(InputLines, KeysInATextFieldStayThere)
 {
     BindToTheOption("G");
     const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
-    Play({"click " + std::to_string(line.x) + " " + std::to_string(line.y), "frame 3"});
+    Play({host::PositionLine("click", line.x, line.y), "frame 3"});
     ASSERT_TRUE(Gui().WantsText());
     Play({"press G", "type \"skipEnableCheckbox 1\"", "frame", "press Enter", "frame 2"});
     EXPECT_FALSE(TheBindRan());
@@ -95,15 +95,15 @@ TEST_F(InputLines, TheConsoleLineTakesTheLongestValueAndSaysWhenALineIsLonger)
 {
     const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
     const std::string longest(host::kMaxValueLength, 'v');
-    Play({"click " + std::to_string(line.x) + " " + std::to_string(line.y), "frame 3",
+    Play({host::PositionLine("click", line.x, line.y), "frame 3",
           "type \"skipKeybind " + longest + "\"", "frame", "press Enter", "frame 2"});
     EXPECT_EQ(Value("skipKeybind"), longest);
     EXPECT_TRUE(Gui().Panel().ConsoleProblem().empty());
 
-    const std::string tooLong = "skipKeybind " + std::string(host::kMaxConsoleLineLength, 'w');
+    const std::string tooLong = "skipKeybind " + std::string(host::kMaxLineLength, 'w');
     Play({"frame 2", "type \"" + tooLong + "\"", "frame", "press Enter", "frame 2"});
     EXPECT_EQ(Value("skipKeybind"), longest) << "nothing ran";
-    EXPECT_NE(Gui().Panel().ConsoleProblem().find(std::to_string(host::kMaxConsoleLineLength)), std::string::npos)
+    EXPECT_NE(Gui().Panel().ConsoleProblem().find(std::to_string(host::kMaxLineLength)), std::string::npos)
         << Gui().Panel().ConsoleProblem();
 }
 
@@ -125,7 +125,7 @@ TEST_F(InputLines, TypedBytesThatAreNoCharacterBecomeReplacementCharacters)
     };
     const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
     for (const auto& c : cases) {
-        Play({"click " + std::to_string(line.x) + " " + std::to_string(line.y), "frame 3",
+        Play({host::PositionLine("click", line.x, line.y), "frame 3",
               std::string("type \"skipKeybind ") + c.typed + "\"", "frame", "press Enter", "frame 2"});
         EXPECT_EQ(Value("skipKeybind"), c.value) << c.typed;
     }

@@ -279,7 +279,7 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
     StartCapture();
     Play({"key G"});
     EXPECT_EQ(host->deferred.Pending(), 1);
-    ASSERT_TRUE(host->modules.Unload("Quellor"));
+    Play({"unload Quellor"});
     EXPECT_EQ(host->deferred.Pending(), 0);
     Play({"tick"});
     EXPECT_EQ(Value("skipKeybind"), "0");

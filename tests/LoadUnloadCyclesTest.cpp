@@ -39,7 +39,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
             ASSERT_EQ(host.deferred.Pending(), 1);
         }
 
-        ASSERT_TRUE(host.modules.Unload("Quellor"));
+        ASSERT_TRUE(runner.RunLine("unload Quellor"));
         EXPECT_FALSE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the system loader unmapped it";
         EXPECT_EQ(host.hooks.CountOwnedBy(owner), 0);
         EXPECT_EQ(host.console.CountOwnedBy(owner), 0);

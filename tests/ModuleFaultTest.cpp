@@ -51,7 +51,7 @@ protected:
     bool QuellorSkipsAGoal()
     {
         host->record.Clear();
-        host->game.ScoreGoal(0);
+        runner->RunLine("goal blue");
         const auto commands = host->record.Subjects(RecordKind::GameCommand);
         return commands == std::vector<std::string>{"ReadyUp"} && !host->game.ReplayPlaying();
     }
@@ -115,7 +115,7 @@ TEST_F(ThrowingBesideQuellor, UnloadingTheThrowerLeavesNothingOfIt)
           "throwlater"});
     const host::OwnerId owner = thrower->id;
     ASSERT_EQ(host->deferred.Pending(), 1);
-    ASSERT_TRUE(host->modules.Unload("Thrower"));
+    Play({"unload Thrower"});
     host->record.Clear();
 
     Play({"tick", "throwValue 2", "frame"});

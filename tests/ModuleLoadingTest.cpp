@@ -72,8 +72,7 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
 
     // A good module loaded afterwards works.
     ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
-    host.game.StartMatch(3);
-    host.game.ScoreGoal(0);
+    ASSERT_TRUE(sandbox->Play({"start 3", "goal blue"}));
     EXPECT_EQ(host.record.Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
 }
 
@@ -159,7 +158,7 @@ TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
 {
     Play({"skipEnableCheckbox 1", "bind T togglequellor"});
     const host::OwnerId owner = module->id;
-    ASSERT_TRUE(host->modules.Unload("Quellor"));
+    Play({"unload Quellor"});
     ClearRecord();
 
     Play({"goal blue", "end", "key T", "skipEnableCheckbox 0", "skipEnableCheckbox 1"});

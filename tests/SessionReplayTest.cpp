@@ -90,7 +90,7 @@ public:
     }
     void Click(ImVec2 at, const char* button = "left")
     {
-        Event("pointer " + std::to_string(at.x) + " " + std::to_string(at.y));
+        Event(host::PositionLine("pointer", at.x, at.y));
         Event(std::string("mouse down ") + button);
         Pass(0.05);
         Event(std::string("mouse up ") + button);

@@ -5,6 +5,7 @@
 // since Windows' argv is in the local code page and cannot hold every name.
 // CMake builds one. Paths made from them go through std::filesystem::u8path.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // they are. On Linux it always does; on Windows its text mode would end it
 // at a Ctrl-Z byte and turn line breaks into something else.
 void ReadStandardInputAsBytes();
+
+// Main thread. Whether standard input reads from file itself (the same file,
+// however it is named); false where it does not or cannot be told.
+bool StandardInputIs(const std::filesystem::path& file);
 
 }  // namespace app

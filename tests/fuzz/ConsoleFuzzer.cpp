@@ -11,6 +11,7 @@
 // The dictionary it is run with is made from the language's own tables
 // (FuzzDictionary.cpp).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,8 +52,9 @@ bool Skipped(const std::vector<std::string>& words, double& secondsLeft, long& f
     if (words.empty()) return false;
     if (words[0] == "load") return true;
     const bool counted = words[0] == "wait" || words[0] == "tick" || words[0] == "frame";
-    if (!counted || words.size() != 2) return false;
-    const double amount = std::atof(words[1].c_str());
+    if (!counted || words.size() > 2) return false;
+    // A bare tick or frame is one; nothing gives the budget back.
+    const double amount = words.size() == 2 ? std::max(0.0, std::atof(words[1].c_str())) : 1.0;
     if (words[0] == "frame") {
         if (!(amount <= static_cast<double>(framesLeft))) return true;
         framesLeft -= static_cast<long>(amount);

@@ -23,6 +23,10 @@ namespace host {
 // the host writes, so that everything stored reads back.
 inline constexpr std::size_t kMaxNameLength = 64;
 inline constexpr std::size_t kMaxValueLength = 1024;
+// The longest line the console takes and the stored settings file holds:
+// "bind", a name and a value of the longest length written with every byte
+// escaped (\xHH), the quotes and the blanks.
+inline constexpr std::size_t kMaxLineLength = 4 + 1 + kMaxNameLength + 1 + 2 + 4 * kMaxValueLength;
 
 // Whether name can name a variable or a key in the stored settings file: a
 // bare name (letters, digits, underscores) of at most kMaxNameLength bytes.

@@ -96,7 +96,9 @@ bool FileSystem::Write(const std::filesystem::path& file, const std::string& con
 bool FileSystem::FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error)
 {
     // fsync works on any descriptor of the file or folder, read-only too.
-    const int descriptor = open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without following a link or waiting on a pipe: what is flushed
+    // is the file the host made, or nothing.
+    const int descriptor = open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0 || fsync(descriptor) != 0) {
         error = SystemError();
         if (descriptor >= 0) close(descriptor);

@@ -86,8 +86,9 @@ bool FileSystem::FlushToDisk(const std::filesystem::path& fileOrFolder, std::str
     // Windows has no flush for a folder.
     std::error_code status;
     if (std::filesystem::is_directory(fileOrFolder, status)) return true;
+    // Opened without following a link: what is flushed is the file the host made.
     HANDLE handle = CreateFileW(fileOrFolder.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
         error = WindowsErrorText(GetLastError());
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);

@@ -8,10 +8,6 @@ namespace host {
 
 namespace {
 
-// The longest line Save writes: "bind", a name, a value with every byte
-// escaped as \xHH, the quotes and the blanks.
-constexpr std::size_t kMaxLineLength = 4 + 1 + kMaxNameLength + 1 + 2 + 4 * kMaxValueLength;
-
 bool IsPrintableText(const std::string& text)
 {
     for (const unsigned char c : text) {

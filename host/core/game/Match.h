@@ -13,10 +13,15 @@
 namespace host {
 
 // A key the game knows, checked once where its name comes in (a script
-// line, the window, a bind): what the game is handed from then on.
+// line, the window, a bind): what the game is handed from then on. Only the
+// game's name table makes one (Match::FindKey).
 struct GameKey {
     std::string name;
-    int nameIndex = 0;  // its place in the game's name table
+    int nameIndex;  // its place in the game's name table
+
+private:
+    friend class Match;
+    GameKey(std::string keyName, int index) : name(std::move(keyName)), nameIndex(index) {}
 };
 
 struct PlayerRecord {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include <imgui_internal.h>
@@ -28,6 +29,12 @@ constexpr int kKeys = 512;
 
 GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make_unique<SandboxPanel>(host))
 {
+    // One pass draws the loop's frames: a second would take them over, and
+    // each would let go of them for both when it goes.
+    if (host_.loop.AttachedFrames()) {
+        std::fprintf(stderr, "a GUI pass was made while frames are drawn already\n");
+        std::abort();
+    }
     context_ = CreateHeadlessContext(displaySize);
     ImGui::StyleColorsDark();
     host_.loop.AttachFrames(this);

@@ -93,6 +93,7 @@ public:
     const std::deque<std::string>& PanelTranscript() const { return transcript_; }
 
     SandboxPanel& Panel() { return *panel_; }
+    const SandboxPanel& Panel() const { return *panel_; }
 
 private:
     void DrawSettingsWindow();

@@ -1,5 +1,8 @@
 #include "SandboxPanel.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -72,9 +75,9 @@ const PanelButton* FindPanelButton(const std::string& label)
 
 void SandboxPanel::RunConsoleLine()
 {
-    if (consoleLine_.size() > kMaxConsoleLineLength) {
+    if (consoleLine_.size() > kMaxLineLength) {
         consoleProblem_ = "Not run: the line is " + std::to_string(consoleLine_.size()) + " bytes; the host takes " +
-                          std::to_string(kMaxConsoleLineLength) + " at most";
+                          std::to_string(kMaxLineLength) + " at most";
         return;
     }
     consoleProblem_.clear();
@@ -87,34 +90,31 @@ namespace {
 
 constexpr char kPanelWindowName[] = "Sandbox";
 
-// The panel's first row (the score) and the top of its buttons' row.
-float ButtonRowTop(const GuiPass& pass)
+ImVec2 CentreOfLastItem()
 {
-    ImGui::SetCurrentContext(pass.Context());
-    const ImGuiWindow* window = ImGui::FindWindowByName(kPanelWindowName);
-    return window->DC.CursorStartPos.y + ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
 }
 
 }  // namespace
 
 ImVec2 SandboxPanel::ButtonCentre(const GuiPass& pass, const std::string& label)
 {
-    const float top = ButtonRowTop(pass);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    float x = ImGui::FindWindowByName(kPanelWindowName)->DC.CursorStartPos.x;
-    for (const PanelButton& button : PanelButtons()) {
-        const float width = ImGui::CalcTextSize(button.label).x + 2.0f * style.FramePadding.x;
-        if (label == button.label) return ImVec2(x + width * 0.5f, top + ImGui::GetFrameHeight() * 0.5f);
-        x += width + style.ItemSpacing.x;
+    const auto& centres = pass.Panel().buttonCentres_;
+    const auto found = centres.find(label);
+    if (found == centres.end()) {
+        // A caller's mistake (a label the panel lacks, or a panel not drawn):
+        // a click anywhere else would mislead.
+        std::fprintf(stderr, "the panel has drawn no button %s\n", label.c_str());
+        std::abort();
     }
-    return ButtonCentre(pass, PanelButtons().front().label);
+    return found->second;
 }
 
 ImVec2 SandboxPanel::ConsoleLineCentre(const GuiPass& pass)
 {
-    const float top = ButtonRowTop(pass) + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y;
-    const ImGuiWindow* window = ImGui::FindWindowByName(kPanelWindowName);
-    return ImVec2((window->DC.CursorStartPos.x + window->WorkRect.Max.x) * 0.5f, top + ImGui::GetFrameHeight() * 0.5f);
+    return pass.Panel().consoleLineCentre_;
 }
 
 void SandboxPanel::Draw(GuiPass& pass)
@@ -132,7 +132,9 @@ void SandboxPanel::Draw(GuiPass& pass)
     }
     for (const PanelButton& button : PanelButtons()) {
         if (&button != &PanelButtons().front()) ImGui::SameLine();
-        if (ImGui::Button(button.label)) {
+        const bool pressed = ImGui::Button(button.label);
+        buttonCentres_[button.label] = CentreOfLastItem();
+        if (pressed) {
             if (onAction) onAction(std::string("panel ") + button.label);
             button.press(host_);
         }
@@ -140,10 +142,13 @@ void SandboxPanel::Draw(GuiPass& pass)
 
     ImGui::SetNextItemWidth(-1.0f);
     if (consoleLine_.capacity() == 0) consoleLine_.reserve(256);
-    if (ImGui::InputTextWithHint("##console", "console line, then Enter", consoleLine_.data(),
-                                 consoleLine_.capacity() + 1,
-                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackResize, GrowLine,
-                                 &consoleLine_)) {
+    const bool entered = ImGui::InputTextWithHint("##console", "console line, then Enter", consoleLine_.data(),
+                                                  consoleLine_.capacity() + 1,
+                                                  ImGuiInputTextFlags_EnterReturnsTrue |
+                                                      ImGuiInputTextFlags_CallbackResize,
+                                                  GrowLine, &consoleLine_);
+    consoleLineCentre_ = CentreOfLastItem();
+    if (entered) {
         RunConsoleLine();
         ImGui::SetKeyboardFocusHere(-1);
     }

@@ -5,6 +5,7 @@
 // press too ("panel ..." lines).
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,7 @@ namespace host {
 
 class GuiPass;
 
-// The console line holds at most this many bytes: the longest line the host
-// takes, a variable name and a value of the longest length written with
-// every byte escaped.
-inline constexpr std::size_t kMaxConsoleLineLength = 4 + 1 + kMaxNameLength + 1 + 2 + 4 * kMaxValueLength;
+
 
 // A button of the panel: its label and the game verb it presses. The panel
 // draws its buttons from this table, and "panel LABEL" lines press them by
@@ -42,9 +40,8 @@ public:
     void Draw(GuiPass& pass);
 
     // Where a button and the console line are on the screen, as the panel
-    // was laid out on pass's last frame (tests and recorded sessions click
-    // them). The panel must have been drawn; a label it does not have gives
-    // the first button's place.
+    // drew them on pass's last frame (tests and the fuzzer's dictionary
+    // click them). The panel must have been drawn, and have the label.
     static ImVec2 ButtonCentre(const GuiPass& pass, const std::string& label);
     static ImVec2 ConsoleLineCentre(const GuiPass& pass);
 
@@ -62,6 +59,8 @@ private:
     Host& host_;
     std::string consoleLine_;
     std::string consoleProblem_;
+    std::map<std::string, ImVec2> buttonCentres_;
+    ImVec2 consoleLineCentre_;
 };
 
 }  // namespace host

@@ -60,8 +60,8 @@ void PlayerInput::Pointer(float x, float y)
 
 GameKey PlayerInput::KeyOf(const char* name) const
 {
-    const std::optional<GameKey> key = host_.match.FindKey(name);
-    return key ? *key : GameKey{name, 0};
+    // Every mouse button and the wheel are in the game's name table.
+    return host_.match.FindKey(name).value();
 }
 
 void PlayerInput::MouseButton(int button, bool down)
@@ -104,12 +104,9 @@ void PlayerInput::Key(const GameKey& key, bool down)
     if (toGame) host_.PressKey(key);
 }
 
-bool PlayerInput::Type(const std::string& utf8)
+void PlayerInput::Type(const std::string& utf8)
 {
-    GuiPass* gui = Gui();
-    if (!gui) return false;
-    gui->AddText(utf8);
-    return true;
+    if (GuiPass* gui = Gui()) gui->AddText(utf8);
 }
 
 void PlayerInput::Gamepad(const GameKey& key)

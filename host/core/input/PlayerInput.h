@@ -1,6 +1,6 @@
 #pragma once
 // The one way a player's input reaches the host, for every driver: the
-// window turns its events into input lines (ScriptVerbs.h), scripts, tests,
+// window turns its events into input lines (ScriptRunner.h), scripts, tests,
 // pictures, the benchmark and the fuzzer give the same lines, and the
 // script runner makes these calls. Each input goes where the window sends
 // it:
@@ -67,8 +67,8 @@ public:
     // Wheel steps, up for more than 0.
     void Wheel(float steps);
     void Key(const GameKey& key, bool down);
-    // Text typed into the focused field; false without a GUI.
-    bool Type(const std::string& utf8);
+    // Text typed into the focused field; nowhere without a GUI.
+    void Type(const std::string& utf8);
     // A gamepad button or axis, which the game alone gets.
     void Gamepad(const GameKey& key);
 

@@ -48,14 +48,19 @@ std::optional<GameKey> ParseKey(ScriptRunner& runner, const std::string& name, s
     return key;
 }
 
-bool ParseMouseButton(const std::string& name, int& button, std::string& error)
+std::vector<std::string> ButtonLineNames()
 {
     std::vector<std::string> names;
+    for (const MouseButtonNames& button : kMouseButtons) names.emplace_back(button.line);
+    return names;
+}
+
+bool ParseMouseButton(const std::string& name, int& button, std::string& error)
+{
     for (button = 0; button < kMouseButtonCount; ++button) {
         if (name == kMouseButtons[button].line) return true;
-        names.emplace_back(kMouseButtons[button].line);
     }
-    return Refuse(error, "Not a mouse button: " + QuotedExcerpt(name) + " (" + Listed(names) + ")");
+    return Refuse(error, "Not a mouse button: " + QuotedExcerpt(name) + " (" + Listed(ButtonLineNames()) + ")");
 }
 
 bool ParsePosition(const Arguments& arguments, float& x, float& y)
@@ -250,7 +255,8 @@ bool Type(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     std::string reason;
     if (!ParseCommandWords(arguments.rest, parsed, reason)) return Refuse(error, "Usage: type TEXT (" + reason + ")");
     runner.Input().StartGui();
-    return runner.Input().Type(parsed.size() == 1 && parsed.front().quoted ? parsed.front().text : arguments.rest);
+    runner.Input().Type(parsed.size() == 1 && parsed.front().quoted ? parsed.front().text : arguments.rest);
+    return true;
 }
 
 bool Pad(ScriptRunner& runner, const Arguments& arguments, std::string& error)
@@ -325,9 +331,9 @@ const std::vector<ScriptVerb>& ScriptVerbs()
          0, 1, true, Gui},
         {"pointer", Kind::Input, "X Y", "the mouse pointer moves to X Y", 2, 2, true, Pointer},
         {"click", Kind::Input, "[X Y] [B]",
-         "press and release mouse button B (left, right, middle, thumb,\n"
-         "thumb2; default left), at X Y if given: on a GUI window it is the\n"
-         "GUI's, elsewhere the game's",
+         "press and release mouse button B (" + Listed(ButtonLineNames()) + ";\n"
+         "default left), at X Y if given: on a GUI window it is the GUI's,\n"
+         "elsewhere the game's",
          0, 3, true, Click},
         {"mouse", Kind::Input, "down|up [B]", "a mouse button goes down or up", 1, 2, true, Mouse},
         {"wheel", Kind::Input, "N", "the wheel turns N steps (up above 0), to the GUI or the game", 1, 1, true, Wheel},

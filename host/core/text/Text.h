@@ -9,9 +9,8 @@
 
 namespace host {
 
-// What the console and the script lines take as blank: the C library's
-// white space (space, tab, line feed, carriage return, vertical tab, form
-// feed).
+// What the console and the script lines take as blank: space, tab, line
+// feed, vertical tab, form feed and carriage return, in any locale.
 bool IsBlank(char c);
 // Blanks trimmed from both ends.
 std::string Trim(const std::string& text);
@@ -19,7 +18,8 @@ std::string Trim(const std::string& text);
 std::vector<std::string> SplitWords(const std::string& text);
 // The texts joined for people to read: "a, b, c".
 std::string Listed(const std::vector<std::string>& texts);
-// Letters, digits and underscores only: the form of key and variable names.
+// ASCII letters, digits and underscores only: the form of key and variable
+// names.
 bool IsBareName(const std::string& text);
 
 // Quotes text so that the console's parser (CommandLine.h) reads it back as
