@@ -54,9 +54,13 @@ class Routing : public InputLines, public ::testing::WithParamInterface<RouteCas
 TEST_P(Routing, GoesToTheGameOrStaysInTheGui)
 {
     BindToTheOption(GetParam().key);
+    ClearRecord();
     Play(GetParam().lines);
     Play({"frame 2"});
     EXPECT_EQ(TheBindRan(), GetParam().reachesTheGame);
+    // The game's key-press function ran once for it, or not at all.
+    const std::vector<std::string> events = host->record.Subjects(host::RecordKind::Event);
+    EXPECT_EQ(std::count(events.begin(), events.end(), host::kKeyPressEvent), GetParam().reachesTheGame ? 1 : 0);
 }
 
 const RouteCase kRoutes[] = {
@@ -133,10 +137,14 @@ TEST_F(InputLines, TypedBytesThatAreNoCharacterBecomeReplacementCharacters)
 
 TEST_F(InputLines, PanelButtonsAreGameVerbs)
 {
+    ClearRecord();
     Play({"panel Goal orange", "panel Teammate leaves", "panel Settings"});
+    EXPECT_EQ(host->match.Score(0), 0);
     EXPECT_EQ(host->match.Score(1), 1);
     EXPECT_EQ(host->match.TeamCount(0), 2);
-    EXPECT_FALSE(host->SettingsMenuOpen());
+    EXPECT_EQ(host->match.TeamCount(1), 3) << "the other team kept every player";
+    EXPECT_EQ(host->game.ReplayCount(), 1);
+    EXPECT_FALSE(host->SettingsMenuOpen()) << "the button closes the open window";
 }
 
 TEST_F(InputLines, BadInputLinesAreRefusedWithAReason)

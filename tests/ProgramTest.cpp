@@ -247,11 +247,9 @@ TEST(Program, AScriptIsReadAsBytes)
     const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
                                                   Quoted(testsupport::QuellorModulePath()) + " --script play.txt");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::vector<std::string> match = PrintedLines(run.out, "match");
-    ASSERT_GE(match.size(), 4u) << run.out;
-    EXPECT_EQ(match[0], "match     -- x\\x1Ay");
-    EXPECT_EQ(match[1], "match     -- after");
-    EXPECT_EQ(match[2], "match     match started, 1 against 1");
+    EXPECT_EQ(PrintedLines(run.out, "match"),
+              (std::vector<std::string>{"match     -- x\\x1Ay", "match     -- after", "match     match started, 1 against 1",
+                                        "match     goal for blue, 1 - 0", "match     replay skipped at once"}));
     EXPECT_EQ(PrintedLines(run.out, "game"), std::vector<std::string>{"game      Quellor: ReadyUp"});
 }
 
