@@ -329,7 +329,7 @@ bench)
     (cd "$build/bench" && ./quellor_bench --instructions "$counts")
     ;;
 *)
-    sed -n '2,20p' "${BASH_SOURCE[0]}"
+    sed -n '2,22p' "${BASH_SOURCE[0]}"
     exit 2
     ;;
 esac

@@ -212,10 +212,12 @@ namespace {
 // What the open list keeps from frame to frame lives in the storage of its
 // popup window, which the context owns and frees with the window (also when
 // the context is destroyed while the list is open), in one block of
-// consecutive keys starting at a key derived from the combo's id: two
-// combos, or the same combo in two contexts, never share it, and no two of
-// its keys are alike. Every value is an int, a float or a pointer, so that
-// nothing outlives the context.
+// consecutive keys starting at a key derived from the combo's id. The same
+// combo in two contexts has a block in each; two combos in one context have
+// blocks of their own unless their ids' hashes fall within a block's length
+// of each other, as unlikely as two ids alike. Every value is an int, a
+// float or a pointer, so that nothing outlives the context. The filter the
+// rows were worked out for is kept by its hash.
 //
 // The block holds, at these offsets: the entry holding the navigation
 // cursor; what the unfiltered rows and the filtered rows were each worked

@@ -34,8 +34,7 @@ public:
     // game time; null draws none. Called by the GUI pass when it starts and
     // ends; the source must stay alive until replaced.
     void AttachFrames(FrameSource* source, double frameSeconds = 1.0 / 60.0);
-    // The source attached now: the GUI the player's input reaches, and what
-    // a pass made for a while hands the loop back to when it goes.
+    // The source attached now: the GUI the player's input reaches.
     FrameSource* AttachedFrames() const { return source_; }
     double FrameSeconds() const { return static_cast<double>(frameMicros_) * 1e-6; }
 

@@ -366,7 +366,7 @@ std::string ScriptHelp()
     for (const ScriptVerb& verb : ScriptVerbs()) {
         if (verb.kind != section) {
             section = verb.kind;
-            help += "Input lines, as the window takes a player's input (each acts on the GUI's next frames):\n";
+            help += "Input lines, as the window takes a player's input (what reaches the GUI acts on its next frames):\n";
         }
         std::string shape = std::string("  ") + verb.name + (*verb.usage ? " " : "") + verb.usage;
         shape.resize(std::max<std::size_t>(shape.size() + 1, 21), ' ');
