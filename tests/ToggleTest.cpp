@@ -148,7 +148,7 @@ struct Expected {
     bool replayPlayed = false;
 };
 
-Expected Step(SkipModel& model, int event, std::string& line)
+Expected TakeStep(SkipModel& model, int event, std::string& line)
 {
     Expected expected;
     switch (event) {
@@ -219,7 +219,7 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
         std::vector<std::string> played;
         for (int step = 0; step < kSteps; ++step) {
             std::string line;
-            const Expected expected = Step(model, events(random), line);
+            const Expected expected = TakeStep(model, events(random), line);
             played.push_back(line);
             host.record.Clear();
             const long replaysBefore = host.game.ReplayCount();
