@@ -18,7 +18,8 @@
 #   scripts/quellor.sh build   install what is missing and build
 #   scripts/quellor.sh pictures   render the README's pictures into docs/pictures
 #   scripts/quellor.sh fuzz [SECONDS]   a longer run of the console fuzzer (600 s)
-#   scripts/quellor.sh bench   the benchmark: wall-clock medians of 9 passes,
+#   scripts/quellor.sh bench   the benchmark, in build/bench (optimised as a
+#                              release is): wall-clock medians of 9 passes,
 #                              with instruction counts from a run under callgrind
 #
 # Run as root on Debian 12 (it uses apt-get). Quick when all is in place.
@@ -26,6 +27,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/release"
+measured="$root/build/bench"
 sanitized="$root/build/sanitize"
 fuzzing="$root/build/fuzz"
 game="$root/build/game"
@@ -65,10 +67,19 @@ configure_and_build() {  # DIR [cmake options...]
     cmake --build "$1"
 }
 
+# The build the demo, the pictures and the plain tests run: optimised
+# lightly, with line tables for a debugger or a sanitizer's report, since
+# compiling is most of the time a user waits for them. The benchmark has a
+# build of its own, optimised as a release is ($measured).
+configure_plain() {
+    configure "$build" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+}
+
 # What the demo and the pictures run, and no more: the host, the module and
 # the SDK library they install.
 build_demo() {
-    configure "$build"
+    configure_plain
     cmake --build "$build" --target quellor-host Quellor pluginsdk
 }
 
@@ -233,7 +244,8 @@ lay_out_game_folder() {
 case "${1:-}" in
 build)
     install_packages
-    configure_and_build "$build"
+    configure_plain
+    cmake --build "$build"
     ;;
 demo)
     install_packages
@@ -260,7 +272,8 @@ test)
     tree=$(host_release_tree)
     ok=true
     stage "tests"
-    configure_and_build "$build"
+    configure_plain
+    cmake --build "$build"
     run_ctest "$build" || ok=false
     stage
     end_pass "Dear ImGui 1.86, Debian's"
@@ -317,16 +330,16 @@ fuzz)
     ;;
 bench)
     install_packages
-    configure "$build"
-    cmake --build "$build" --target quellor_bench
+    configure "$measured" -DQUELLOR_BUILD_TESTS=OFF
+    cmake --build "$measured" --target quellor_bench
     # Instructions first, under callgrind, counting only each case's
     # measured loop; then the timed passes print both.
-    counts="$build/bench/instructions"
+    counts="$measured/bench/instructions"
     rm -rf "$counts"
     mkdir -p "$counts"
-    (cd "$build/bench" && valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$counts/callgrind.%p" \
+    (cd "$measured/bench" && valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$counts/callgrind.%p" \
         ./quellor_bench --instruction-pass >"$counts/run.log" 2>&1) || { tail -n 20 "$counts/run.log"; exit 1; }
-    (cd "$build/bench" && ./quellor_bench --instructions "$counts")
+    (cd "$measured/bench" && ./quellor_bench --instructions "$counts")
     ;;
 *)
     sed -n '2,22p' "${BASH_SOURCE[0]}"
