@@ -4,9 +4,30 @@
 
 namespace host {
 
+namespace {
+
+// The font atlas of every context made here, built once for the process
+// and kept for its life: building it is most of what a new context costs,
+// and the tests and the fuzzer make one for nearly every case. Contexts
+// only read it; a renderer gives it its texture and takes it back.
+ImFontAtlas* SharedFontAtlas()
+{
+    static ImFontAtlas* const atlas = [] {
+        ImFontAtlas* built = IM_NEW(ImFontAtlas)();
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        built->GetTexDataAsRGBA32(&pixels, &width, &height);
+        return built;
+    }();
+    return atlas;
+}
+
+}  // namespace
+
 ImGuiContext* CreateHeadlessContext(ImVec2 displaySize)
 {
-    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiContext* context = ImGui::CreateContext(SharedFontAtlas());
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no window layout left behind
@@ -14,10 +35,6 @@ ImGuiContext* CreateHeadlessContext(ImVec2 displaySize)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
     // A renderer replaces the font texture; frames only need the atlas built.
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
     return context;
 }

@@ -8,8 +8,9 @@
 
 namespace host {
 
-// A new context, made current: the font atlas built, the display size set,
-// keyboard navigation on, and keys taken by the library's own key numbers (a
+// A new context, made current: the font atlas built (one for the process,
+// shared by every context made here), the display size set, keyboard
+// navigation on, and keys taken by the library's own key numbers (a
 // platform back end replaces that map with its own).
 ImGuiContext* CreateHeadlessContext(ImVec2 displaySize);
 
