@@ -16,6 +16,7 @@
 #include "Host.h"
 #include "ProcessSignals.h"
 #include "ProgramArguments.h"
+#include "RecordingFile.h"
 #include "SandboxPanel.h"
 #include "ScriptRunner.h"
 #include "SessionRecorder.h"
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
     } else if (!script.empty()) {
         app::ReadStandardInputAsBytes();
     }
-    host::OutputFile recordOutput;
+    app::RecordingFile recordOutput;
     if (!recording.empty()) {
         std::string error;
         if (!recordOutput.Open(recordFile, error)) {

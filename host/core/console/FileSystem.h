@@ -8,9 +8,7 @@
 // Game thread only. Every failure's text names what failed and the system's
 // own reason.
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -54,24 +52,6 @@ public:
     virtual bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error);
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
     virtual void Remove(const std::filesystem::path& file);
-};
-
-// A file written from its start as a session goes: each Append hands the
-// text whole to the system, so that what was appended outlives the program
-// if it is killed. An Append that fails takes back what it wrote of its
-// text, where the file lets it, so that the file ends with the last text
-// appended whole; nothing more is written then. Game thread only.
-class OutputFile {
-public:
-    // Creates file, or empties it if it exists; false with the system's
-    // reason on failure.
-    bool Open(const std::filesystem::path& file, std::string& error);
-    bool Append(std::string_view text, std::string& error);
-
-private:
-    std::filesystem::path file_;
-    std::ofstream out_;
-    std::uintmax_t whole_ = 0;  // the bytes of the texts appended whole
 };
 
 // A path as text for messages: UTF-8, with the platform's own separators

@@ -12,13 +12,15 @@ void EventHooks::Hook(OwnerId owner, pluginsdk::GameServices* services, const st
                       pluginsdk::CallerEventHandler handler)
 {
     entries_.push_back(std::make_unique<Entry>(
-        Entry{owner, services, functionName, std::move(handler), nullptr, true}));
+        Entry{owner, services, functionName, std::move(handler), true}));
 }
 
 void EventHooks::Hook(OwnerId owner, const std::string& functionName, pluginsdk::EventHandler handler)
 {
     entries_.push_back(std::make_unique<Entry>(
-        Entry{owner, nullptr, functionName, nullptr, std::move(handler), true}));
+        Entry{owner, nullptr, functionName,
+              [handler = std::move(handler)](ActorWrapper, void*, std::string name) { handler(std::move(name)); },
+              true}));
 }
 
 int EventHooks::Unhook(OwnerId owner, const std::string& functionName)
@@ -42,15 +44,11 @@ void EventHooks::RemoveOwner(OwnerId owner)
     CompactIfIdle();
 }
 
-EventHooks::DispatchScope::~DispatchScope()
-{
-    --hooks_.dispatchDepth_;
-    hooks_.CompactIfIdle();
-}
-
 void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddress caller, void* params)
 {
-    const DispatchScope scope(*this);
+    // Nothing leaves the loop by a throw: every handler is called inside
+    // the fault boundary.
+    ++dispatchDepth_;
     // Entries may be appended while handlers run, so walk by index up to the
     // size seen at the start; nothing is erased until the dispatch is over.
     const std::size_t count = entries_.size();
@@ -59,13 +57,11 @@ void EventHooks::Dispatch(const std::string& functionName, pluginsdk::ObjectAddr
         // since erasing waits for the dispatch to end.
         Entry& entry = *entries_[i];
         if (!entry.alive || entry.functionName != functionName) continue;
-        if (entry.nameHandler) {
-            faults_.Guard(entry.owner, "the handler of", functionName, [&] { entry.nameHandler(functionName); });
-            continue;
-        }
         faults_.Guard(entry.owner, "the handler of", functionName,
                       [&] { entry.handler(ActorWrapper(entry.services, caller), params, functionName); });
     }
+    --dispatchDepth_;
+    CompactIfIdle();
 }
 
 int EventHooks::Count(const std::string& functionName) const

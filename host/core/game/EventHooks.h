@@ -40,21 +40,8 @@ private:
         OwnerId owner;
         pluginsdk::GameServices* services;
         std::string functionName;
-        pluginsdk::CallerEventHandler handler;  // empty when nameHandler is the one
-        pluginsdk::EventHandler nameHandler;
+        pluginsdk::CallerEventHandler handler;
         bool alive;
-    };
-    // Marks a dispatch as running for as long as it lives, however the
-    // dispatch is left, and tidies up after the outermost one.
-    class DispatchScope {
-    public:
-        explicit DispatchScope(EventHooks& hooks) : hooks_(hooks) { ++hooks_.dispatchDepth_; }
-        ~DispatchScope();
-        DispatchScope(const DispatchScope&) = delete;
-        DispatchScope& operator=(const DispatchScope&) = delete;
-
-    private:
-        EventHooks& hooks_;
     };
     // Drops the unhooked entries once no dispatch runs.
     void CompactIfIdle();
