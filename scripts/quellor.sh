@@ -342,7 +342,7 @@ bench)
     (cd "$measured/bench" && ./quellor_bench --instructions "$counts")
     ;;
 *)
-    sed -n '2,22p' "${BASH_SOURCE[0]}"
+    sed -n '2,23p' "${BASH_SOURCE[0]}"
     exit 2
     ;;
 esac
