@@ -154,8 +154,9 @@ int main(int argc, char** argv)
 
     // Checked before anything is opened for writing: the recording would
     // empty the script it is about to read, then read its own lines back.
-    const bool recordIsScript = script == "-" ? app::StandardInputIs(recordFile) : SameFile(scriptFile, recordFile);
-    if (!recording.empty() && !script.empty() && recordIsScript) {
+    const bool recordIsScript = !recording.empty() && !script.empty() &&
+                                (script == "-" ? app::StandardInputIs(recordFile) : SameFile(scriptFile, recordFile));
+    if (recordIsScript) {
         std::fprintf(stderr, "quellor-host: --record %s names the script itself; record into another file\n",
                      OneLine(host::PathText(recordFile)).c_str());
         return kNothingRan;
