@@ -42,19 +42,6 @@ inline ImRect PopupAllowedExtent(ImGuiWindow* window)
 #endif
 }
 
-// A window's navigation rectangle (NavRectRel) in screen space. 1.76 keeps it
-// relative to the window's position, so that it moves with the scroll; 1.86
-// relative to the start of the window's content, so that it stays with the
-// item it was taken from.
-inline ImRect NavRectToScreen(ImGuiWindow* window, const ImRect& rect_rel)
-{
-#if IMGUI_VERSION_NUM >= 18600
-    return ImGui::WindowRectRelToAbs(window, rect_rel);
-#else
-    return ImRect(window->Pos + rect_rel.Min, window->Pos + rect_rel.Max);
-#endif
-}
-
 // Corner rounding flags: ImDrawCornerFlags_* until 1.82, ImDrawFlags_RoundCorners* since.
 #if IMGUI_VERSION_NUM >= 18200
 inline constexpr ImDrawFlags kRoundCornersAll = ImDrawFlags_RoundCornersAll;

@@ -16,12 +16,7 @@ bool BeginSearchableKeyCombo(const char* label, const char* previewValue, char* 
 // Like ImGui::Combo() over items, filtered by what the user types. Returns true
 // on the frame an entry is chosen; *currentItem is then its position in items.
 // Call it between ImGui::Begin() and ImGui::End(), on the thread that draws.
-//
-// Which entries match the filter and how wide the widest of them is are kept
-// in the context under the combo's id, from frame to frame and from one
-// opening to the next, and worked out again only when the filter text, the
-// font, or the list's address (items.data()) or size changes: a steady frame
-// does not read the entries' text. So a list whose entries change must come at another
-// address or size: an entry renamed in place shows its new text at once, but
-// is matched and measured as the old one until one of those changes.
+// It keeps nothing of its own from one frame to the next: whether the list is
+// open, and the text typed while it is, are the library's state under the
+// combo's id; every matching entry is drawn on every frame of the open list.
 bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items);

@@ -48,7 +48,7 @@ protected:
         if (drawStockList && stockFilter != nullptr) {
             // The library's combo over the names that hold stockFilter, every
             // one submitted, each under its position in the whole list as
-            // ours draws it: what ours is when nothing is clipped.
+            // ours draws it.
             ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, TwentyRowsHigh()));
             chosen = false;
             if (ImGui::BeginCombo(kLabel, current >= 0 ? items[static_cast<std::size_t>(current)].c_str() : nullptr)) {
@@ -388,15 +388,15 @@ TEST_F(ComboHarness, TheListIsAtMostTwentyRowsHighAndAtLeastAsWideAsTheCombo)
 }
 
 // What the list looks like and where navigation goes, at one scroll position:
-// to compare the clipped list with the library's combo that submits every row.
+// to compare ours with the library's combo.
 struct ListState {
     float width = 0.0f;
     ImVec2 content;
     float scroll = 0.0f;
-    int navigation = -1;  // the row holding the navigation cursor
+    int navigation = -1;  // the position of the entry holding the navigation cursor
 };
 
-class ClippedAgainstWholeList : public ComboHarness {
+class AgainstTheLibrarysCombo : public ComboHarness {
 protected:
     // Opens the list with the keyboard, types filter, scrolls it with the
     // wheel by wheel notches (the pointer over the popup's top padding, on no row), and then
@@ -476,15 +476,28 @@ protected:
     ListState State() const
     {
         ImGuiWindow* popup = Popup();
-        // The row holding the navigation cursor, by where its rectangle is:
-        // the library's combo gives its rows other ids than ours.
-        const float top = popup->NavRectRel[0].Min.y + popup->Pos.y - popup->DC.CursorStartPos.y;
-        const int row = context->NavId == 0 ? -1 : static_cast<int>(std::lround((top + ImGui::GetStyle().ItemSpacing.y * 0.5f) / RowHeight()));
-        return {popup->Size.x, popup->ContentSize, popup->Scroll.y, row};
+        return {popup->Size.x, popup->ContentSize, popup->Scroll.y, NavigationPosition()};
+    }
+    // The position of the entry holding the navigation cursor, -1 for none
+    // (-2 for a cursor on no entry): an entry's id is its text under its
+    // position, pushed as a pointer (ours, and the library's combo in some
+    // releases) or as a number (in others).
+    int NavigationPosition() const
+    {
+        if (context->NavId == 0) return -1;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const void* position = reinterpret_cast<void*>(static_cast<std::intptr_t>(i));
+            const int number = static_cast<int>(i);
+            const ImGuiID underPointer = ImHashData(&position, sizeof position, Popup()->ID);
+            const ImGuiID underNumber = ImHashData(&number, sizeof number, Popup()->ID);
+            for (const ImGuiID scope : {underPointer, underNumber})
+                if (ImHashStr(items[i].c_str(), 0, scope) == context->NavId) return number;
+        }
+        return -2;
     }
 };
 
-TEST_F(ClippedAgainstWholeList, WidthHeightAndNavigationAreTheWholeLists)
+TEST_F(AgainstTheLibrarysCombo, WidthHeightAndNavigationAreTheLibrarys)
 {
     // Some long names among short ones, so that the width changes with the
     // rows in view where it follows them; a narrow combo and a wide one.
@@ -511,23 +524,23 @@ TEST_F(ClippedAgainstWholeList, WidthHeightAndNavigationAreTheWholeLists)
         itemWidth = c.width;
         const std::vector<ImGuiKey> keys = {ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_UpArrow};
         current = c.selected;
-        const std::vector<ListState> whole = Run(true, "", c.wheel, keys);
+        const std::vector<ListState> library = Run(true, "", c.wheel, keys);
         current = c.selected;
-        const std::vector<ListState> clipped = Run(false, "", c.wheel, keys);
-        ASSERT_EQ(whole.size(), clipped.size());
-        for (std::size_t step = 0; step < whole.size(); ++step) {
+        const std::vector<ListState> ours = Run(false, "", c.wheel, keys);
+        ASSERT_EQ(library.size(), ours.size());
+        for (std::size_t step = 0; step < library.size(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
-            EXPECT_EQ(clipped[step].width, whole[step].width) << "as wide as the widest entry, wherever it is scrolled";
-            EXPECT_EQ(clipped[step].content.x, whole[step].content.x);
-            EXPECT_EQ(clipped[step].content.y, whole[step].content.y) << "as tall as every row";
-            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
-            EXPECT_EQ(clipped[step].navigation, whole[step].navigation) << "the keys move from the same entry";
+            EXPECT_EQ(ours[step].width, library[step].width) << "as wide as the widest entry, wherever it is scrolled";
+            EXPECT_EQ(ours[step].content.x, library[step].content.x);
+            EXPECT_EQ(ours[step].content.y, library[step].content.y) << "as tall as every row";
+            EXPECT_EQ(ours[step].scroll, library[step].scroll);
+            EXPECT_EQ(ours[step].navigation, library[step].navigation) << "the keys move from the same entry";
         }
-        EXPECT_NE(whole[1].scroll, whole[0].scroll) << "the wheel scrolled the list";
+        EXPECT_NE(library[1].scroll, library[0].scroll) << "the wheel scrolled the list";
     }
 }
 
-TEST_F(ClippedAgainstWholeList, FilteredItIsTheWholeListOfTheMatches)
+TEST_F(AgainstTheLibrarysCombo, FilteredItIsTheLibrarysComboOfTheMatches)
 {
     // Filtered, the list is the library's combo over the matching names alone.
     std::vector<std::string> names;
@@ -542,20 +555,20 @@ TEST_F(ClippedAgainstWholeList, FilteredItIsTheWholeListOfTheMatches)
         SCOPED_TRACE("wheel " + std::to_string(wheel));
         items = matches;
         current = -1;
-        const std::vector<ListState> whole = Run(true, "", wheel, {});
+        const std::vector<ListState> library = Run(true, "", wheel, {});
         items = names;
         current = -1;
-        const std::vector<ListState> clipped = Run(false, "7", wheel, {});
-        for (std::size_t step = 0; step < whole.size(); ++step) {
+        const std::vector<ListState> ours = Run(false, "7", wheel, {});
+        for (std::size_t step = 0; step < library.size(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
-            EXPECT_EQ(clipped[step].width, whole[step].width);
-            EXPECT_EQ(clipped[step].content.y, whole[step].content.y);
-            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
+            EXPECT_EQ(ours[step].width, library[step].width);
+            EXPECT_EQ(ours[step].content.y, library[step].content.y);
+            EXPECT_EQ(ours[step].scroll, library[step].scroll);
         }
     }
 }
 
-TEST_F(ClippedAgainstWholeList, NavigationGoesOnFromTheCursorsEntryWhileTheFilterHidesAndShowsIt)
+TEST_F(AgainstTheLibrarysCombo, NavigationGoesOnFromTheCursorsEntryWhileTheFilterHidesAndShowsIt)
 {
     // The entry holding the keyboard cursor stops matching: the cursor keeps
     // its place, and the keys move from there, wherever the list is
@@ -589,21 +602,21 @@ TEST_F(ClippedAgainstWholeList, NavigationGoesOnFromTheCursorsEntryWhileTheFilte
         SCOPED_TRACE(c.what);
         items = names;
         current = c.selected;
-        const std::vector<ListState> whole = Run(true, c.moves, c.narrowings, c.wheel, keys);
+        const std::vector<ListState> library = Run(true, c.moves, c.narrowings, c.wheel, keys);
         items = names;
         current = c.selected;
-        const std::vector<ListState> clipped = Run(false, c.moves, c.narrowings, c.wheel, keys);
-        ASSERT_EQ(whole.size(), clipped.size());
-        for (std::size_t step = 0; step < whole.size(); ++step) {
+        const std::vector<ListState> ours = Run(false, c.moves, c.narrowings, c.wheel, keys);
+        ASSERT_EQ(library.size(), ours.size());
+        for (std::size_t step = 0; step < library.size(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
-            EXPECT_EQ(clipped[step].content.y, whole[step].content.y);
-            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
-            EXPECT_EQ(clipped[step].navigation, whole[step].navigation) << "the keys move from the same place";
+            EXPECT_EQ(ours[step].content.y, library[step].content.y);
+            EXPECT_EQ(ours[step].scroll, library[step].scroll);
+            EXPECT_EQ(ours[step].navigation, library[step].navigation) << "the keys move from the same place";
         }
     }
 }
 
-TEST_F(ClippedAgainstWholeList, AListOpenInAnotherContextChangesNothing)
+TEST_F(AgainstTheLibrarysCombo, AListOpenInAnotherContextChangesNothing)
 {
     // Another context, drawn after each frame of this one, with its own list
     // open and filtered and its cursor on an entry of its own; destroyed
@@ -641,21 +654,169 @@ TEST_F(ClippedAgainstWholeList, AListOpenInAnotherContextChangesNothing)
         SCOPED_TRACE("wheel " + std::to_string(wheel));
         items = names;
         current = 100;
-        const std::vector<ListState> whole = Run(true, "", wheel, keys);
+        const std::vector<ListState> library = Run(true, "", wheel, keys);
         items = names;
         current = 100;
-        const std::vector<ListState> clipped = Run(false, "", wheel, keys);
-        ASSERT_EQ(whole.size(), clipped.size());
-        for (std::size_t step = 0; step < whole.size(); ++step) {
+        const std::vector<ListState> ours = Run(false, "", wheel, keys);
+        ASSERT_EQ(library.size(), ours.size());
+        for (std::size_t step = 0; step < library.size(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
-            EXPECT_EQ(clipped[step].scroll, whole[step].scroll);
-            EXPECT_EQ(clipped[step].navigation, whole[step].navigation) << "the keys move from this list's cursor";
+            EXPECT_EQ(ours[step].scroll, library[step].scroll);
+            EXPECT_EQ(ours[step].navigation, library[step].navigation) << "the keys move from this list's cursor";
         }
     }
     afterFrame = nullptr;
     EXPECT_EQ(other->OpenPopupStack.Size, 1) << "still open";
     ImGui::DestroyContext(other);
     ImGui::SetCurrentContext(context);
+}
+
+TEST_F(AgainstTheLibrarysCombo, PageUpFromTheLastEntryScrolledOutOfViewMovesAPage)
+{
+    // The cursor on the last entry, the list then scrolled up by the wheel
+    // so that the entry is out of view: PageUp moves a page from it.
+    struct Case {
+        const char* what;
+        std::vector<ImGuiKey> moves;
+        float wheel;
+    };
+    const Case cases[] = {
+        {"End, then a few notches up", {ImGuiKey_End}, 3.0f},
+        {"End, then far up", {ImGuiKey_End}, 40.0f},
+        {"opened on it, then a few notches up", {}, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current = 127;
+        const std::vector<ListState> library = Run(true, c.moves, {}, c.wheel, {ImGuiKey_PageUp, ImGuiKey_PageUp});
+        current = 127;
+        const std::vector<ListState> ours = Run(false, c.moves, {}, c.wheel, {ImGuiKey_PageUp, ImGuiKey_PageUp});
+        ASSERT_EQ(library.size(), ours.size());
+        EXPECT_EQ(library[0].navigation, 127);
+        EXPECT_LT(library[2].navigation, 126) << "a page, not one entry";
+        for (std::size_t step = 0; step < library.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_EQ(ours[step].scroll, library[step].scroll);
+            EXPECT_EQ(ours[step].navigation, library[step].navigation);
+        }
+    }
+}
+
+TEST_F(AgainstTheLibrarysCombo, ReopenedByTheMouseTheKeysMoveAsInTheLibrarysCombo)
+{
+    // Opened with the keys on a selected entry far down, moved or not,
+    // scrolled by the wheel, closed by a click outside, opened again with
+    // the mouse, a filter typed or not: Down goes where it goes in the
+    // library's combo over the same rows (on the game host's release, from
+    // the top of the list).
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("K" + std::to_string(i));
+    struct Case {
+        const char* what;
+        int selected;
+        std::vector<ImGuiKey> moves;
+        float wheel;
+    };
+    const Case cases[] = {
+        {"selected near the end, scrolled up a little", 190, {}, 3.0f},
+        {"selected in the middle, moved to the end, scrolled down", 150, {ImGuiKey_End}, -3.0f},
+        {"nothing selected, moved down, scrolled to the bottom", -1, {ImGuiKey_DownArrow, ImGuiKey_DownArrow}, -40.0f},
+    };
+    itemWidth = 40.0f;
+    const auto run = [this, &names](const Case& c, bool stock, const std::string& filter) {
+        items = names;
+        current = c.selected;
+        drawStockList = stock;
+        const std::string everyName;
+        if (stock) stockFilter = &everyName;
+        OpenWithKeyboard();
+        for (const ImGuiKey key : c.moves) {
+            Press(key);
+            Frames(2);
+        }
+        Scroll(c.wheel);
+        Click(ImVec2(700.0f, 550.0f));  // outside: closed
+        EXPECT_FALSE(IsOpen());
+        Frames(2);
+        Open();
+        if (stock) {
+            stockFilter = &filter;
+            Frame();
+        } else if (!filter.empty()) {
+            Type(filter.c_str());
+        }
+        Frames(2);
+        std::vector<ListState> states{State()};
+        for (int i = 0; i < 2; ++i) {
+            Press(ImGuiKey_DownArrow);
+            Frames(2);
+            states.push_back(State());
+        }
+        Click(ImVec2(700.0f, 550.0f));
+        EXPECT_FALSE(IsOpen());
+        drawStockList = false;
+        stockFilter = nullptr;
+        return states;
+    };
+    for (const Case& c : cases) {
+        for (const std::string filter : {"", "8"}) {
+            SCOPED_TRACE(std::string(c.what) + ", filter \"" + filter + "\"");
+            const std::vector<ListState> library = run(c, true, filter);
+            const std::vector<ListState> ours = run(c, false, filter);
+            ASSERT_EQ(library.size(), ours.size());
+            for (std::size_t step = 0; step < library.size(); ++step) {
+                SCOPED_TRACE("step " + std::to_string(step));
+                EXPECT_EQ(ours[step].scroll, library[step].scroll);
+                EXPECT_EQ(ours[step].navigation, library[step].navigation);
+            }
+        }
+    }
+}
+
+TEST_F(AgainstTheLibrarysCombo, AFilterEditedWithinAFrameShowsItsOwnMatches)
+{
+    // "a###" edited to "###" in one keystroke (the first letter deleted):
+    // the list shows every entry holding the new text, as the library's
+    // combo over those entries does. A filter is text, not an id: the
+    // library's id hash starts again at "###".
+    const std::vector<std::string> names = {"Xa###1", "Y###2", "Z3", "a4"};
+    struct Step {
+        std::string filter;
+        int rows;
+    };
+    const Step steps[] = {{"a###", 1}, {"###", 2}, {"a", 2}};
+    items = names;
+    current = -1;
+    Open();
+    Type("a###");
+    Frames(2);
+    std::vector<int> ours{Rows()};
+    Press(ImGuiKey_Home);
+    Press(ImGuiKey_Delete);
+    Frames(2);
+    EXPECT_EQ(FilterText(), "###");
+    ours.push_back(Rows());
+    for (int i = 0; i < 3; ++i) Press(ImGuiKey_Delete);
+    Type("a");
+    Frames(2);
+    EXPECT_EQ(FilterText(), "a");
+    ours.push_back(Rows());
+    Click(ImVec2(700.0f, 550.0f));
+    ASSERT_FALSE(IsOpen());
+
+    drawStockList = true;
+    std::string filter;
+    stockFilter = &filter;
+    Open();
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].filter);
+        filter = steps[i].filter;
+        Frames(2);
+        EXPECT_EQ(Rows(), steps[i].rows);
+        EXPECT_EQ(ours[i], Rows());
+    }
+    drawStockList = false;
+    stockFilter = nullptr;
 }
 
 }  // namespace
