@@ -57,25 +57,31 @@ void Quellor::OnKeyPressed(ActorWrapper /*caller*/, void* params, std::string /*
     const std::string keyName = gameAccess->GetFNameByIndex(nameIndex);
 
     const std::int32_t capturedIndex = quellor::FindKeyIndex(keyNames, keyName);
-    selectedKeyIndex = capturedIndex;
     variableManager->executeCommand("closemenu quellorbind; openmenu settings", true);
     gameAccess->UnhookEvent(quellor::kKeyPressEvent);
 
-    // The bind takes the key that was captured. The settings page may redraw
-    // before the host runs this, and its selection sync rewrites the
-    // selection while it is at position 0, which is "F1".
-    gameAccess->Execute([this, keyName, capturedIndex](GameWrapper*) {
-        if (capturedIndex >= 0) {
-            selectedKeyIndex = capturedIndex;
-            BindToggleKey(keyNames[static_cast<std::size_t>(capturedIndex)]);
+    // The bind runs when the host next runs what it was handed, and the
+    // settings page draws meanwhile: until then it goes on showing the key
+    // that is bound, which "Unbind" reaches. What the player does to the
+    // binding in those frames comes after the key press and wins: an
+    // "Unbind", a pick from the list, a value typed into the console. So the
+    // bind goes ahead only where the stored key and the page's selection are
+    // still what they were when the key came.
+    const std::string storedWhenPressed = skipKeybindVar->getStringValue();
+    const std::int32_t selectedWhenPressed = selectedKeyIndex;
+    gameAccess->Execute([this, keyName, capturedIndex, storedWhenPressed, selectedWhenPressed](GameWrapper*) {
+        if (capturedIndex < 0) {
+            // A key outside the list is not bound; the player hears why, and
+            // the page shows the key that is still bound, so that "Unbind"
+            // reaches it.
+            selectedKeyIndex = quellor::FindKeyIndex(keyNames, quellor::StoredKeyName(skipKeybindVar->getStringValue()));
+            const std::string shownName = quellor::IsBareKeyName(keyName) ? keyName : std::string("This key");
+            ShowStatusToast(shownName + " cannot be bound to togglequellor!", quellor::kStatusToastSeconds);
             return;
         }
-        // A key outside the list is not bound; the player hears why, and the
-        // page goes on showing the key that is still bound, so that "Unbind"
-        // reaches it.
-        selectedKeyIndex = quellor::FindKeyIndex(keyNames, quellor::StoredKeyName(skipKeybindVar->getStringValue()));
-        const std::string shownName = quellor::IsBareKeyName(keyName) ? keyName : std::string("This key");
-        ShowStatusToast(shownName + " cannot be bound to togglequellor!", quellor::kStatusToastSeconds);
+        if (skipKeybindVar->getStringValue() != storedWhenPressed || selectedKeyIndex != selectedWhenPressed) return;
+        selectedKeyIndex = capturedIndex;
+        BindToggleKey(keyNames[static_cast<std::size_t>(capturedIndex)]);
     });
 }
 

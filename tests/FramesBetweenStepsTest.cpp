@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -57,6 +61,20 @@ public:
     host::Host& Host() { return *sandbox_->host; }
     testsupport::GuiPlayer& Gui() { return gui_; }
     std::string Value(const std::string& name) { return Host().console.Value(name); }
+    // Which of keys toggle skipping now, as the player finds out by pressing
+    // each: a toggle shows its toast.
+    std::vector<std::string> KeysThatToggle(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> toggling;
+        for (const std::string& key : keys) {
+            const std::size_t before = Host().record.Toasts().size();
+            Play({"key " + key});
+            const auto& toasts = Host().record.Toasts();
+            for (std::size_t i = before; i < toasts.size(); ++i)
+                if (toasts[i].text.rfind("Auto Skipping is now", 0) == 0) toggling.push_back(key);
+        }
+        return toggling;
+    }
     std::string Bind(const std::string& key) { return Host().console.BindOf(key); }
     bool WindowShown(const char* name)
     {
@@ -76,6 +94,7 @@ struct CaptureCase {
     std::string key;
     std::string bound;     // "skipKeybind" afterwards
     std::string unbound;   // a key whose bind is gone afterwards, if any
+    std::string boundKey = "";  // the key bound to the toggle afterwards, where not the same text as bound
 };
 
 void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
@@ -86,6 +105,7 @@ const CaptureCase kCaptures[] = {
     {"AMiddleKey", {}, "M", "M", ""},
     {"TheKeyAlreadyBound", {"skipKeybind G", "bind G togglequellor"}, "G", "G", ""},
     {"AKeyOutsideTheList", {"skipKeybind G", "bind G togglequellor"}, "BackSpace", "G", ""},
+    {"AKeyOutsideTheListWithAPaddedStoredValue", {"skipKeybind \"G \"", "bind G togglequellor"}, "BackSpace", "G ", "", "G"},
     {"AStoredKeyOutsideTheList", {"skipKeybind F13", "bind F13 togglequellor"}, "G", "G", "F13"},
     {"EscapeIsBoundLikeAnyKey", {}, "Escape", "Escape", ""},
     {"AMouseButton", {}, "LeftMouseButton", "LeftMouseButton", ""},
@@ -97,6 +117,7 @@ class KeyCaptureWithFrames : public ::testing::TestWithParam<std::tuple<CaptureC
 TEST_P(KeyCaptureWithFrames, BindsTheKeyThatWasPressed)
 {
     const auto& [capture, frames] = GetParam();
+    const std::string boundKey = capture.boundKey.empty() ? capture.bound : capture.boundKey;
     PageSession session(frames);
     session.Play(capture.before);
     session.Click(session.Page().SetKeybindButton());
@@ -105,7 +126,7 @@ TEST_P(KeyCaptureWithFrames, BindsTheKeyThatWasPressed)
     session.Play({"key " + capture.key, "tick"});
 
     EXPECT_EQ(session.Value("skipKeybind"), capture.bound);
-    EXPECT_EQ(session.Bind(capture.bound), "togglequellor");
+    EXPECT_EQ(session.Bind(boundKey), "togglequellor");
     if (!capture.unbound.empty()) {
         EXPECT_EQ(session.Bind(capture.unbound), "");
     }
@@ -116,11 +137,75 @@ TEST_P(KeyCaptureWithFrames, BindsTheKeyThatWasPressed)
     session.Gui().Frame();
     session.Click(session.Page().UnbindButton());
     EXPECT_EQ(session.Value("skipKeybind"), capture.bound == "F13" ? "F13" : "0");
-    EXPECT_EQ(session.Bind(capture.bound), "");
+    EXPECT_EQ(session.Bind(boundKey), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyCaptureWithFrames,
                          ::testing::Combine(::testing::ValuesIn(kCaptures), ::testing::ValuesIn(kFramesBetween)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "Frames";
+                         });
+
+// What the player does to the binding in the frames between a captured key
+// and the tick that binds it comes later than the key, and wins.
+enum class Act { Nothing, ClickUnbind, PickFromTheList, ConsoleLine };
+
+struct ActCase {
+    const char* name;
+    std::vector<std::string> beforeThePage;  // console lines before the page is first drawn
+    std::vector<std::string> afterThePage;   // and after it
+    std::string key;                         // the key captured
+    Act act;
+    std::string actWith;                     // the list's filter (its first match is picked), or the console line
+    std::string stored;                      // "skipKeybind" afterwards
+    std::vector<std::string> toggling;       // of G, H, J and K, the keys that toggle skipping afterwards
+};
+
+void PrintTo(const ActCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> kGBound = {"skipKeybind G", "bind G togglequellor"};
+
+const ActCase kActs[] = {
+    {"NothingDone", kGBound, {}, "H", Act::Nothing, "", "H", {"H"}},
+    {"UnbindClicked", kGBound, {}, "H", Act::ClickUnbind, "", "0", {}},
+    {"UnbindClickedCapturingTheBoundKey", kGBound, {}, "G", Act::ClickUnbind, "", "0", {}},
+    {"UnbindClickedOnAnF1Binding", {"skipKeybind F1", "bind F1 togglequellor"}, {}, "H", Act::ClickUnbind, "", "0", {}},
+    // With nothing shown there is nothing to unbind: the click changes nothing, and the key is bound.
+    {"UnbindClickedWithNothingBound", {}, {}, "H", Act::ClickUnbind, "", "H", {"H"}},
+    {"AnotherKeyPickedFromTheList", kGBound, {}, "H", Act::PickFromTheList, "j", "J", {"J"}},
+    // Stored but not shown (typed in after the page was drawn): picking it shows it, and that is the last word.
+    {"TheStoredKeyPickedFromTheList", {}, kGBound, "H", Act::PickFromTheList, "g", "G", {"G"}},
+    {"AValueTypedIntoTheConsole", kGBound, {}, "H", Act::ConsoleLine, "skipKeybind K", "K", {"G"}},
+    {"UnbindClickedAfterAKeyOutsideTheList", kGBound, {}, "BackSpace", Act::ClickUnbind, "", "0", {}},
+};
+
+class ActBetweenKeyAndTick : public ::testing::TestWithParam<std::tuple<ActCase, int>> {};
+
+TEST_P(ActBetweenKeyAndTick, ThePlayersLastActWins)
+{
+    const auto& [act, frames] = GetParam();
+    PageSession session(frames, act.beforeThePage);
+    session.Play(act.afterThePage);
+    session.Click(session.Page().SetKeybindButton());
+    session.Play({"tick", "key " + act.key});
+    session.Gui().Frames(2);  // the page is back, drawn before the host's next tick
+    switch (act.act) {
+    case Act::Nothing: break;
+    case Act::ClickUnbind: session.Click(session.Page().UnbindButton()); break;
+    case Act::PickFromTheList: session.PickFromTheList(act.actWith.c_str()); break;
+    case Act::ConsoleLine: session.Play({act.actWith}); break;
+    }
+    session.Play({"tick"});
+    session.Gui().Frames(2);
+    session.Play({"tick"});
+
+    EXPECT_EQ(session.Value("skipKeybind"), act.stored);
+    EXPECT_EQ(session.KeysThatToggle({"F1", "G", "H", "J", "K"}), act.toggling);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActBetweenKeyAndTick,
+                         ::testing::Combine(::testing::ValuesIn(kActs), ::testing::ValuesIn(kFramesBetween)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "Frames";
