@@ -6,9 +6,12 @@
 namespace {
 
 // Whether the local player's team has as many players as a full team. Every
-// step works on null game objects too: without a controller, player record or
-// game, no player is counted and the maximum team size reads 0, so the team
-// counts as full and the replay is skipped as with the option off.
+// step works on null game objects too. Without the local player's controller
+// or record its team number reads 0, blue: with a game on, the blue players
+// present are counted, short of a full team unless others fill it, and the
+// replay plays with the toast. Without a game no player is counted and the
+// maximum team size reads 0, so the team counts as full and the replay is
+// skipped as with the option off.
 bool LocalTeamIsFull(GameWrapper& game)
 {
     const std::uint8_t localTeam = game.GetPlayerController().GetPRI().GetTeamNum();

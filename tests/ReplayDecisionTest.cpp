@@ -32,6 +32,10 @@ const ReplayCase kReplayCases[] = {
     {"ATeammateWhoChangedSidesIsMissing", true, {"leave Blue1", "join Blue1 orange"}, false},
     {"ATeammateWhoCameBackCounts", true, {"leave Blue1", "join Blue1 blue"}, true},
     {"ANewFullGameAfterAShortOneSkips", true, {"leave Blue1", "stop", "start 3"}, true},
+    // Without the local player's record its team reads as blue, whose players present are counted.
+    {"NoLocalPlayerRecordPlays", true, {"leave You"}, false},
+    {"NoLocalPlayerRecordWithBlueFilledSkips", true, {"leave You", "join Blue3 blue"}, true},
+    {"NoLocalPlayerRecordOptionOffSkips", false, {"leave You"}, true},
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }

@@ -20,8 +20,8 @@ bool TooSmall(const char* begin, const char* end)
 
 }  // namespace
 
-// from_chars rather than strtod: no locale, and it is read at every replay
-// start.
+// from_chars rather than strtod: the reading follows no locale, so a stored
+// "0.5" reads the same in every one.
 NumberReading ReadNumber(const std::string& text)
 {
     const char* begin = text.data();

@@ -112,11 +112,6 @@ void ModuleSession::ExecuteCommand(const std::string& line, bool log)
     services_->console.Execute(line);
 }
 
-std::string ModuleSession::GetCvarValue(const std::string& name)
-{
-    return services_ ? services_->console.Value(name) : std::string();
-}
-
 std::shared_ptr<const pluginsdk::CVarValue> ModuleSession::CvarValue(const std::string& name)
 {
     return services_ ? services_->console.ValueSlot(name) : nullptr;

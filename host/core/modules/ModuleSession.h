@@ -44,7 +44,6 @@ public:
     void RegisterNotifier(const std::string& name, pluginsdk::CommandHandler handler, const std::string& description,
                           std::uint8_t permissions) override;
     void ExecuteCommand(const std::string& line, bool log) override;
-    std::string GetCvarValue(const std::string& name) override;
     std::shared_ptr<const pluginsdk::CVarValue> CvarValue(const std::string& name) override;
     void SetCvarValue(const std::string& name, const std::string& value) override;
     void AddOnValueChanged(const std::string& name, pluginsdk::ValueChangedHandler handler) override;

@@ -56,7 +56,7 @@ private:
     mutable std::shared_ptr<const pluginsdk::CVarValue> value_;
 };
 
-// Inline: a replay-start handler reads an option on every replay.
+// Read from the value slot the host keeps current: no call into the host.
 inline bool CVarWrapper::getBoolValue() const
 {
     const pluginsdk::CVarValue* value = Value();

@@ -110,7 +110,8 @@ public:
 };
 
 // The questions are answered from the objects' fields, inline and without a
-// call into the host: a replay-start handler may ask a dozen of them.
+// call into the host: the objects are the game's own memory, which the
+// module reads where it lies.
 inline std::uint8_t PlayerReplicationInfoWrapper::GetTeamNum() const
 {
     return IsNull() ? 0 : reinterpret_cast<const pluginsdk::PlayerRecordObject*>(memory_address())->teamNum;

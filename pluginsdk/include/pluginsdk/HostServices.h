@@ -135,8 +135,6 @@ public:
     // Game thread; behind CVarManagerWrapper::executeCommand.
     virtual void ExecuteCommand(const std::string& line, bool log) = 0;
 
-    // Game thread. A copy of the variable's value, the caller's; "" for an unknown name.
-    virtual std::string GetCvarValue(const std::string& name) = 0;
     // Game thread. The variable's value, which the host keeps current for as long as anyone holds it (variables
     // outlive their modules); null for an unknown name.
     virtual std::shared_ptr<const CVarValue> CvarValue(const std::string& name) = 0;
