@@ -9,7 +9,7 @@ namespace bench {
 void RegisterReplayCases();
 // Frames of the settings page: Quellor's, the stock page's and an empty one.
 void RegisterPageCases();
-// The key list alone, on a context of its own, at 128, 1,000 and 10,000 names.
+// The key list alone, on a context of its own, at the game's 128 names.
 void RegisterListCases();
 // Load, onLoad and unload, Quellor's against the peer's.
 void RegisterLoadCases();

@@ -1,9 +1,8 @@
 // Frames of the host's settings window showing one module's page: Quellor's,
-// the same page of stock widgets (its key list the best stock list, the
-// stock list that filters every frame, or the plain Combo), and a page that
-// draws nothing, whose frame the summary takes from the others. Every page
-// is driven the same way, by the player's input lines; the measured frames
-// are the game loop's own.
+// the same page of stock widgets (its key list the library's combo with a
+// stock filter), and a page that draws nothing, whose frame the summary
+// takes from the others. Every page is driven the same way, by the player's
+// input; the measured frames are the host's "frame" line.
 
 #include <string>
 
@@ -20,13 +19,9 @@ namespace {
 
 enum class List { Closed, Open, Filtered };
 
-// The stock page's key list; each value is its variable stockKeyList's.
-enum class StockList { Best = 0, EveryFrame = 1, PlainCombo = 2 };
-
-void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, StockList stockList = StockList::Best)
+void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list)
 {
     testsupport::GuiPlayer& gui = *sandbox.gui;
-    if (stockList != StockList::Best) sandbox.Play({"stockKeyList " + std::to_string(static_cast<int>(stockList))});
     gui.Frames(2);
     // Every case starts and ends with the list closed: a click on the combo
     // of an open list would close it.
@@ -44,9 +39,9 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, Stock
     const bool pageAlone = gui.Pass().ScreenToasts().empty();
     const bool shownAsMeant = closedBefore && ListShown(gui.Context()) == (list != List::Closed);
     {
-        // The frames themselves, as the game's loop draws them.
+        // The frames themselves, as the host's loop draws them.
         Measured measured(state);
-        for (auto _ : state) sandbox.host->loop.Frames(1);
+        for (auto _ : state) sandbox.Play({"frame"});
     }
     if (list != List::Closed) RecordRows(DrawnRows(gui.Context(), quellor::BindableKeyNames()));
     // Closed as a player closes it, by a click beside it on the settings
@@ -54,7 +49,6 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, Stock
     // on no window is the game's, and would leave the list open), and the
     // library closes the popup, whoever has the keyboard focus.
     if (list != List::Closed) gui.Click(gui.Window(host::kSettingsWindowName)->TitleBarRect().GetCenter());
-    if (stockList != StockList::Best) sandbox.Play({"stockKeyList 0"});
     gui.Frames(2);
     if (!pageAlone) state.SkipWithError("toasts on the screen: not the page alone");
     if (!shownAsMeant || ListShown(gui.Context())) state.SkipWithError("the key list was not open exactly while meant");
@@ -67,24 +61,14 @@ void RegisterPageCases()
     struct Page {
         const char* name;
         BenchSandbox& (*sandbox)();
-        StockList stockList;
     };
-    const Page pages[] = {
-        {"Quellor", Quellor, StockList::Best},
-        {"Stock", StockPage, StockList::Best},
-        {"StockEveryFrame", StockPage, StockList::EveryFrame},
-        {"Combo", StockPage, StockList::PlainCombo},
-    };
+    const Page pages[] = {{"Quellor", Quellor}, {"Stock", StockPage}};
     AddCase("PageEmpty", [](benchmark::State& state) { PageFrames(state, EmptyPage(), List::Closed); });
     const std::pair<List, const char*> lists[] = {{List::Closed, "Closed"}, {List::Open, "Open"}, {List::Filtered, "Filtered"}};
     for (const auto& [list, listName] : lists) {
         for (const Page& page : pages) {
-            // A closed list is the same widget whichever stock list it opens.
-            if (list == List::Closed && page.stockList != StockList::Best) continue;
-            if (list == List::Filtered && page.stockList == StockList::PlainCombo) continue;  // it has no filter
-            AddCase(std::string("Page") + page.name + listName, [page, list = list](benchmark::State& state) {
-                PageFrames(state, page.sandbox(), list, page.stockList);
-            });
+            AddCase(std::string("Page") + page.name + listName,
+                    [page, list = list](benchmark::State& state) { PageFrames(state, page.sandbox(), list); });
         }
     }
 }

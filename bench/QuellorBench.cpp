@@ -3,12 +3,14 @@
 // against what):
 // - a replay start, and a load cycle, against the peer, the simplest module
 //   that skips replays (PeerCases.cpp);
-// - a frame of the settings page against the same page of stock widgets,
-//   each with the frame of an empty page taken away (PageCases.cpp);
-// - the key list alone, on a context of its own, at 128, 1,000 and 10,000
-//   names: steady frames, the first opening, a keystroke, a reopening
+// - a frame of the settings page, list closed, open and filtered, against
+//   the same page of stock widgets, each with the frame of an empty page
+//   taken away (PageCases.cpp);
+// - the key list alone, on a context of its own, at the game's 128 names:
+//   its first opening and a keystroke, against the library's own combo
 //   (ListCases.cpp);
-// - saves of the stored settings, CPU and wall time (SaveCases.cpp).
+// - saves of the stored settings: the game thread's wait, flushes included,
+//   beside its CPU time and instructions (SaveCases.cpp).
 // A baseline does the same work as what it is compared with, driven the
 // same way: every compared pair of open lists checks, from what was drawn,
 // that both showed the same rows, and a run where they did not fails.

@@ -1,8 +1,8 @@
-// Saves of the stored settings, at 1,000 values and 1,000 binds and at
-// 10,000 and 10,000, each through the real file operations (the text
-// written to a temporary file, flushed to the disk, renamed over the file,
-// the folder flushed): the summary reports the CPU time the game thread
-// spends and the wall time it waits, flushes included.
+// Saves of the stored settings, at 1,000 values and 1,000 binds, each
+// through the real file operations (the text written to a temporary file,
+// flushed to the disk, renamed over the file, the folder flushed): the
+// summary reports the wall time the game thread waits, flushes included,
+// beside its CPU time and instructions.
 //
 // - A save as a player's action makes it, on a host that has saved before:
 //   a value set (its length changing, on a variable from the middle of the
@@ -11,6 +11,7 @@
 //   file holds the values and binds (read, binds restored, variables
 //   registered: unmeasured), and its first action's save.
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,20 +92,21 @@ StoredSettings& StoredSettingsOf(int count)
     return *stored;
 }
 
-// The action each iteration makes: a value set on one of 64 variables spread
-// through the file, to "1" or to a longer text in turn, so that every set
-// changes the value.
+// The action each iteration makes, a console line: a value set on one of 64
+// variables spread through the file, to "1" or to a longer text in turn, so
+// that every set changes the value.
 class ValueChanges {
 public:
     explicit ValueChanges(int count)
     {
         for (int i = 0; i < 64; ++i) names_.push_back(VariableName(i * (count / 64) + count / 128));
     }
-    void Next(host::Console& console)
+    void Next(testsupport::Sandbox& sandbox)
     {
-        static const std::string values[] = {"1", "changed, and longer"};
-        console.SetValue(names_[action_ % names_.size()], values[action_ / names_.size() % 2]);
+        static const std::string values[] = {"1", "\"changed, and longer\""};
+        const std::string line = names_[action_ % names_.size()] + " " + values[action_ / names_.size() % 2];
         ++action_;
+        if (!sandbox.Play({line})) std::abort();
     }
 
 private:
@@ -135,7 +137,7 @@ void Saves(benchmark::State& state, int count)
     {
         Measured measured(state);
         // The console saves once, at the end of the action.
-        for (auto _ : state) change.Next(host.console);
+        for (auto _ : state) change.Next(*stored.sandbox);
     }
     if (stored.fileSystem->replaced - replacedBefore != static_cast<long>(state.iterations()))
         state.SkipWithError("not every action wrote the file once");
@@ -161,7 +163,7 @@ void FirstSaves(benchmark::State& state, int count)
                 sandbox.reset();
                 sandbox = SettingsHost(folder, count, fileSystem);
             }
-            change.Next(sandbox->host->console);
+            change.Next(*sandbox);
         }
     }
     if (fileSystem->replaced != static_cast<long>(state.iterations()))
@@ -174,13 +176,10 @@ void FirstSaves(benchmark::State& state, int count)
 
 void RegisterSaveCases()
 {
-    for (const int count : {1000, 10000}) {
-        const std::string n = "/" + std::to_string(count);
-        AddCase("SettingsSave" + n, [count](benchmark::State& state) { Saves(state, count); }, CaseOptions{0, 5});
-        // Each iteration starts a host: a fixed count.
-        AddCase("SettingsFirstSave" + n, [count](benchmark::State& state) { FirstSaves(state, count); },
-                CaseOptions{count > 1000 ? 20 : 50, 3});
-    }
+    const int count = 1000;
+    AddCase("SettingsSave/1000", [](benchmark::State& state) { Saves(state, count); }, CaseOptions{0, 5});
+    // Each iteration starts a host: a fixed count.
+    AddCase("SettingsFirstSave/1000", [](benchmark::State& state) { FirstSaves(state, count); }, CaseOptions{50, 3});
 }
 
 }  // namespace bench

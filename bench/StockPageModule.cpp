@@ -1,9 +1,7 @@
 // The baseline for the settings page: a module whose page is Quellor's page
-// built from Dear ImGui's stock widgets (a stock filtered and clipped key list
-// over the same key names, the same checkboxes, buttons, texts and logo),
-// under the same page name, drawn by the host in the same way. Its variable
-// stockKeyList chooses the key list: 0 the best stock list, 1 the stock list
-// that filters on every frame, 2 the library's plain Combo().
+// built from Dear ImGui's stock widgets (the library's combo with a stock
+// filter over the same key names, the same checkboxes, buttons, texts and
+// logo), under the same page name, drawn by the host in the same way.
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -23,7 +21,6 @@ class StockPage final : public BakkesMod::Plugin::BakkesModPlugin, public Bakkes
 public:
     void onLoad() override
     {
-        list_ = std::make_unique<CVarWrapper>(variableManager->registerCvar("stockKeyList", "0"));
         logo_ = std::make_unique<ImageWrapper>("./bakkesmod/data/assets/quellor_logo.tga", false, false);
         logo_->LoadForCanvas();
     }
@@ -35,11 +32,7 @@ public:
         ImGui::Checkbox("Don't skip when teammate is missing", &holdBack_);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("To allow disconnected teammate to reconnect");
         ImGui::TextUnformatted("Press the Set Keybind button below to bind command togglequellor to a key:");
-        switch (list_->getIntValue()) {
-        case 0: StockKeyList("##keybind combo", &current_, keyNames_, listState_, StockFiltering::WhenTextChanges); break;
-        case 1: StockKeyList("##keybind combo", &current_, keyNames_, listState_, StockFiltering::EveryFrame); break;
-        default: PlainCombo("##keybind combo", &current_, keyNames_); break;
-        }
+        StockKeyList("##keybind combo", &current_, keyNames_, listState_);
         ImGui::SameLine();
         ImGui::ButtonEx("Set Keybind", ImVec2(0, 0), ImGuiButtonFlags_AlignTextBaseLine);
         ImGui::SameLine();
@@ -62,7 +55,6 @@ public:
 
 private:
     StockKeyListState listState_;
-    std::unique_ptr<CVarWrapper> list_;
     std::vector<std::string> keyNames_ = quellor::BindableKeyNames();
     std::unique_ptr<ImageWrapper> logo_;
     bool reenable_ = false;

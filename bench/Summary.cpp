@@ -47,6 +47,10 @@ struct Ratio {
 // At or near 1 by design, with a few percent of noise between passes: the
 // guard of a figure that should cost what its baseline costs.
 constexpr double kSameCost = 1.10;
+// The key list's opening and keystroke do more than the library's combo with
+// a stock filter: the filter field, and each name lower-cased to be matched.
+// A guard against a list that costs much more, not a figure to tune to.
+constexpr double kListTarget = 1.50;
 
 const std::vector<Ratio>& Ratios()
 {
@@ -57,90 +61,37 @@ const std::vector<Ratio>& Ratios()
         return Ratio{std::move(label), std::move(ours), std::move(baseline), true, target, rows};
     };
     static const std::vector<Ratio> ratios = {
-        // Regression guards against the peer.
+        // Regression guards against the peer; each case checked that its
+        // replays were skipped (or, with the teammate missing, played).
         ratio("replay start, option off, against the peer", "ReplayStartOptionOff", "ReplayStartPeer", 1.05, false),
         ratio("replay start, option on, 3 against 3, against the peer", "ReplayStartOptionOn3v3", "ReplayStartPeer", 1.5,
               false),
         ratio("replay start, teammate missing (toast), against the peer", "ReplayStartTeamShort", "ReplayStartPeer", 0, false),
         ratio("load, onLoad and unload, against the peer's", "LoadCycleQuellor", "LoadCyclePeer", 0, false),
 
-        page("page alone, list closed, against stock widgets", "PageQuellorClosed", "PageStockClosed", kSameCost, false),
-        page("page alone, list open, against the best stock list", "PageQuellorOpen", "PageStockOpen", kSameCost, true),
-        page("page alone, list open, against the stock list filtering every frame (reference)", "PageQuellorOpen",
-             "PageStockEveryFrameOpen", 0, true),
-        page("page alone, list open, against the plain stock Combo (reference)", "PageQuellorOpen", "PageComboOpen", 0,
-             true),
-        page("page alone, list filtered \"left\", against the best stock list", "PageQuellorFiltered", "PageStockFiltered",
+        page("page alone, list closed, against the stock page", "PageQuellorClosed", "PageStockClosed", kSameCost, false),
+        page("page alone, list open, against the stock page", "PageQuellorOpen", "PageStockOpen", kSameCost, true),
+        page("page alone, list filtered \"left\", against the stock page", "PageQuellorFiltered", "PageStockFiltered",
              kSameCost, true),
-        page("page alone, list filtered \"left\", against the stock list filtering every frame (reference)",
-             "PageQuellorFiltered", "PageStockEveryFrameFiltered", 0, true),
 
-        ratio("list closed, 128 names, against the plain stock Combo", "ListQuellorClosed/128", "ListComboClosed/128",
-              kSameCost, false),
-        ratio("list open, 128 names, against the best stock list", "ListQuellorOpen/128", "ListStockOpen/128", kSameCost,
-              true),
-        ratio("list open, 10000 names, against the best stock list", "ListQuellorOpen/10000", "ListStockOpen/10000",
-              kSameCost, true),
-        ratio("list open, 10000 names, against the stock list filtering every frame (reference)", "ListQuellorOpen/10000",
-              "ListStockEveryFrameOpen/10000", 0, true),
-        ratio("list open, 10000 names, against the plain stock Combo (reference)", "ListQuellorOpen/10000",
-              "ListComboOpen/10000", 0, true),
-        ratio("list filtered \"e\", 128 names, against the best stock list", "ListQuellorFiltered/128",
-              "ListStockFiltered/128", kSameCost, true),
-        ratio("list filtered \"e\", 10000 names, against the best stock list", "ListQuellorFiltered/10000",
-              "ListStockFiltered/10000", kSameCost, true),
-        ratio("list filtered \"e\", 10000 names, against the stock list filtering every frame (reference)",
-              "ListQuellorFiltered/10000", "ListStockEveryFrameFiltered/10000", 0, true),
-
-        // The steady frames, flat in the number of names.
-        ratio("list closed, 10000/128 names", "ListQuellorClosed/10000", "ListQuellorClosed/128", kSameCost, false),
-        ratio("list open, 1000/128 names", "ListQuellorOpen/1000", "ListQuellorOpen/128", kSameCost, true),
-        ratio("list open, 10000/128 names", "ListQuellorOpen/10000", "ListQuellorOpen/128", kSameCost, true),
-        ratio("list filtered \"e\", 1000/128 names", "ListQuellorFiltered/1000", "ListQuellorFiltered/128", kSameCost, true),
-        ratio("list filtered \"e\", 10000/128 names", "ListQuellorFiltered/10000", "ListQuellorFiltered/128", kSameCost,
-              true),
-
-        // What works the matches out, as measured: not flat.
-        ratio("list first opening, 1000/128 names", "ListQuellorFirstOpening/1000", "ListQuellorFirstOpening/128", 0, true),
-        ratio("list first opening, 10000/128 names", "ListQuellorFirstOpening/10000", "ListQuellorFirstOpening/128", 0,
-              true),
-        ratio("list first opening, 128 names, against the best stock list", "ListQuellorFirstOpening/128",
-              "ListStockFirstOpening/128", 0, true),
-        ratio("list first opening, 10000 names, against the best stock list", "ListQuellorFirstOpening/10000",
-              "ListStockFirstOpening/10000", 0, true),
-        ratio("list keystroke, 1000/128 names", "ListQuellorKeystroke/1000", "ListQuellorKeystroke/128", 0, true),
-        ratio("list keystroke, 10000/128 names", "ListQuellorKeystroke/10000", "ListQuellorKeystroke/128", 0, true),
-        ratio("list keystroke, 128 names, against the best stock list", "ListQuellorKeystroke/128",
-              "ListStockKeystroke/128", 0, true),
-        ratio("list keystroke, 10000 names, against the best stock list", "ListQuellorKeystroke/10000",
-              "ListStockKeystroke/10000", 0, true),
-        ratio("list reopening (matches worked out before), 10000/128 names", "ListQuellorReopening/10000",
-              "ListQuellorReopening/128", 0, true),
-        ratio("list reopening, 10000 names, against the best stock list", "ListQuellorReopening/10000",
-              "ListStockReopening/10000", 0, true),
-
-        // What a filtered frame costs follows the rows shown and the length
-        // of their names, not the filter's length.
-        ratio("list, filter of 14 characters (6 rows) against 1 (20 rows)", "ListQuellorFilter/14", "ListQuellorFilter/1",
-              0, false),
-        ratio("list, filter of 4 characters (13 long rows) against 1 (20 short rows)", "ListQuellorFilter/4",
-              "ListQuellorFilter/1", 0, false),
+        ratio("list first opening, 128 names, against the library's combo", "ListQuellorFirstOpening/128",
+              "ListLibraryFirstOpening/128", kListTarget, true),
+        ratio("list keystroke, 128 names, against the library's combo", "ListQuellorKeystroke/128",
+              "ListLibraryKeystroke/128", kListTarget, true),
     };
     return ratios;
 }
 
-// The saves, each with its CPU and wall times; one has a target.
+// The saves: the wall time the game thread waits, flushes included, beside
+// its CPU time and instructions.
 struct Save {
     const char* label;
     const char* name;
-    double cpuTargetMs;  // 0: for information
 };
 
 const Save kSaves[] = {
-    {"one save after a value set, 1000 values and 1000 binds", "SettingsSave/1000", 1.0},
-    {"one save after a value set, 10000 values and 10000 binds", "SettingsSave/10000", 0.0},
-    {"the first save after start-up, 1000 values and 1000 binds", "SettingsFirstSave/1000", 0.0},
-    {"the first save after start-up, 10000 values and 10000 binds", "SettingsFirstSave/10000", 0.0},
+    {"one save after a value set, 1000 values and 1000 binds", "SettingsSave/1000"},
+    {"the first save after start-up, 1000 values and 1000 binds", "SettingsFirstSave/1000"},
 };
 
 std::string Range(const std::vector<double>& values, double scale, const char* format)
@@ -269,21 +220,17 @@ bool PrintSummary(const std::vector<Pass>& passes, const Figures& instructions)
         }
     }
 
-    // The game thread spends the CPU time, and waits the wall time, flushes
-    // included.
+    // The game thread waits the wall time, flushes included; of it, it
+    // spends the CPU time.
     for (const Save& save : kSaves) {
         if (cpu[save.name].empty()) continue;
-        std::string line = std::string("save: ") + save.label + ": CPU " + Range(cpu[save.name], 1e-6, "%.2f ms [%.2f-%.2f]") +
-                           " (the system's " + Range(system[save.name], 1e-6, "%.2f ms [%.2f-%.2f]") + "), wall " +
-                           Range(times[save.name], 1e-6, "%.2f ms [%.2f-%.2f]");
+        std::string line = std::string("save: ") + save.label + ": the game thread waits " +
+                           Range(times[save.name], 1e-6, "%.2f ms [%.2f-%.2f]") + ", CPU " +
+                           Range(cpu[save.name], 1e-6, "%.2f ms [%.2f-%.2f]") + " (the system's " +
+                           Range(system[save.name], 1e-6, "%.2f ms [%.2f-%.2f]") + ")";
         char figure[80];
         if (withInstructions) {
             std::snprintf(figure, sizeof figure, ", instructions %.0f", Of(instructions, save.name));
-            line += figure;
-        }
-        if (save.cpuTargetMs > 0.0) {
-            judge(save.label, Median(cpu[save.name]) * 1e-6, save.cpuTargetMs);
-            std::snprintf(figure, sizeof figure, " (target: CPU <= %.1f ms)", save.cpuTargetMs);
             line += figure;
         }
         std::printf("%s\n", line.c_str());

@@ -21,19 +21,25 @@ float CalcMaxPopupHeightFromItemCount(int items_count)
 
 // Lower case, byte by byte, each byte taken as unsigned, in the current
 // locale: the filter and every entry are folded the same way.
-void LowerCaseInPlace(std::string& text)
+char LowerCase(char c)
 {
-    for (char& c : text)
-        c = (char)tolower((unsigned char)c);
+    return (char)tolower((unsigned char)c);
 }
 
-// Whether the entry holds the filter, ignoring case. filter_lower is lower
-// case already; an empty filter is held by every entry.
+// Whether the lower-cased entry holds filter_lower (lower case already) as a
+// substring; an empty filter is held by every entry.
 bool ItemMatchesFilter(const char* filter_lower, const std::string& item)
 {
-    std::string item_lower = item;
-    LowerCaseInPlace(item_lower);
-    return item_lower.find(filter_lower) != std::string::npos;
+    const size_t filter_length = strlen(filter_lower);
+    for (size_t start = 0; start + filter_length <= item.size(); start++)
+    {
+        const char* b = filter_lower;
+        for (size_t a = start; *b && LowerCase(item[a]) == *b; a++)
+            b++;
+        if (*b == 0)
+            return true;
+    }
+    return false;
 }
 
 // Arrow part at the right end of the frame, as the closed combo draws it.
@@ -209,8 +215,10 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     if (!BeginSearchableKeyCombo(label, preview_value, filter, IM_ARRAYSIZE(filter), "Type to Filter", 0))
         return false;
 
-    std::string filter_lower(filter, strnlen(filter, IM_ARRAYSIZE(filter) - 1));
-    LowerCaseInPlace(filter_lower);
+    char filter_lower[IM_ARRAYSIZE(filter)];
+    ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
+    for (char* c = filter_lower; *c; c++)
+        *c = LowerCase(*c);
 
     // Display every matching item, as Combo() displays every item: no
     // clipper, so that SetItemDefaultFocus() is processed on the appearing
@@ -219,7 +227,7 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     int shown_count = 0;
     for (int i = 0; i < items_count; i++)
     {
-        if (!ItemMatchesFilter(filter_lower.c_str(), items[i]))
+        if (!ItemMatchesFilter(filter_lower, items[i]))
             continue;
         shown_count++;
         ImGui::PushID((void*)(intptr_t)i);
