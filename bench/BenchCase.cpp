@@ -11,6 +11,7 @@ namespace {
 
 RunMode runMode = RunMode::Timed;
 std::string currentCase;
+std::set<std::string> registered;
 std::map<std::string, std::vector<std::string>> rowsShown;
 
 // The CPU time the system has spent for this process so far, ns.
@@ -30,6 +31,7 @@ void SetRunMode(RunMode mode)
 
 void AddCase(const std::string& name, std::function<void(benchmark::State&)> run, CaseOptions options)
 {
+    registered.insert(name);
     auto* added = benchmark::RegisterBenchmark(name.c_str(), [name, run](benchmark::State& state) {
         currentCase = name;
         run(state);
@@ -41,6 +43,11 @@ void AddCase(const std::string& name, std::function<void(benchmark::State&)> run
     case RunMode::Instructions: added->Iterations(options.instructionIterations); break;
     case RunMode::Smoke: added->Iterations(2); break;
     }
+}
+
+const std::set<std::string>& RegisteredCases()
+{
+    return registered;
 }
 
 const std::string& CurrentCase()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct CaseOptions {
 
 // Registers a case under name, to run in the mode set.
 void AddCase(const std::string& name, std::function<void(benchmark::State&)> run, CaseOptions options = {});
+
+// Every case's name, as registered.
+const std::set<std::string>& RegisteredCases();
 
 // The case under way.
 const std::string& CurrentCase();

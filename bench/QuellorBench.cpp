@@ -70,6 +70,8 @@ int main(int argc, char** argv)
     bench::RegisterListCases();
     bench::RegisterLoadCases();
     bench::RegisterSaveCases();
+    // A ratio without its cases would go unprinted and unjudged.
+    if (!bench::CheckEveryRatioHasItsCases()) return 1;
 
     std::vector<bench::Pass> results;
     std::size_t matched = 0;

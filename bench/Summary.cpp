@@ -47,10 +47,6 @@ struct Ratio {
 // At or near 1 by design, with a few percent of noise between passes: the
 // guard of a figure that should cost what its baseline costs.
 constexpr double kSameCost = 1.10;
-// The key list's opening and keystroke do more than the library's combo with
-// a stock filter: the filter field, and each name lower-cased to be matched.
-// A guard against a list that costs much more, not a figure to tune to.
-constexpr double kListTarget = 1.50;
 
 const std::vector<Ratio>& Ratios()
 {
@@ -75,9 +71,9 @@ const std::vector<Ratio>& Ratios()
              kSameCost, true),
 
         ratio("list first opening, 128 names, against the library's combo", "ListQuellorFirstOpening/128",
-              "ListLibraryFirstOpening/128", kListTarget, true),
+              "ListLibraryFirstOpening/128", kSameCost, true),
         ratio("list keystroke, 128 names, against the library's combo", "ListQuellorKeystroke/128",
-              "ListLibraryKeystroke/128", kListTarget, true),
+              "ListLibraryKeystroke/128", kSameCost, true),
     };
     return ratios;
 }
@@ -149,6 +145,20 @@ Figures ReadInstructionDumps(const std::string& folder)
     Figures figures;
     for (const auto& [name, sum] : sums) figures[name] = sum.first / sum.second;
     return figures;
+}
+
+bool CheckEveryRatioHasItsCases()
+{
+    bool every = true;
+    static const std::string empty = "PageEmpty";
+    for (const Ratio& ratio : Ratios()) {
+        for (const std::string* name : {&ratio.ours, &ratio.baseline, ratio.pageAlone ? &empty : &ratio.ours}) {
+            if (RegisteredCases().count(*name)) continue;
+            every = false;
+            std::printf("no case %s for the ratio: %s\n", name->c_str(), ratio.label.c_str());
+        }
+    }
+    return every;
 }
 
 bool CheckSameRows()

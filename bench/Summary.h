@@ -42,6 +42,10 @@ Figures ReadInstructionDumps(const std::string& folder);
 // named when it did not. Pairs of which a case did not run are passed over.
 bool CheckSameRows();
 
+// Whether both cases of every ratio are registered, each missing one named:
+// a ratio whose baseline is missing would not be printed, nor judged.
+bool CheckEveryRatioHasItsCases();
+
 // Prints the summary of the passes; returns whether every target was met.
 bool PrintSummary(const std::vector<Pass>& passes, const Figures& instructions);
 
