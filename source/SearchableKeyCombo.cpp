@@ -21,25 +21,22 @@ float CalcMaxPopupHeightFromItemCount(int items_count)
 
 // Lower case, byte by byte, each byte taken as unsigned, in the current
 // locale: the filter and every entry are folded the same way.
-char LowerCase(char c)
+void LowerCaseInPlace(std::string& text)
 {
-    return (char)tolower((unsigned char)c);
+    for (char& c : text)
+        c = (char)tolower((unsigned char)c);
 }
 
-// Whether the lower-cased entry holds filter_lower (lower case already) as a
-// substring; an empty filter is held by every entry.
-bool ItemMatchesFilter(const char* filter_lower, const std::string& item)
+// Whether the entry holds the filter, ignoring case: both are copied (the
+// filter up to its 63 characters) and folded, and an empty filter is held by
+// every entry.
+bool ItemMatchesFilter(const char* filter, const std::string& item)
 {
-    const size_t filter_length = strlen(filter_lower);
-    for (size_t start = 0; start + filter_length <= item.size(); start++)
-    {
-        const char* b = filter_lower;
-        for (size_t a = start; *b && LowerCase(item[a]) == *b; a++)
-            b++;
-        if (*b == 0)
-            return true;
-    }
-    return false;
+    std::string filter_lower(filter, strnlen(filter, 63));
+    std::string item_lower = item;
+    LowerCaseInPlace(filter_lower);
+    LowerCaseInPlace(item_lower);
+    return item_lower.find(filter_lower) != std::string::npos;
 }
 
 // Arrow part at the right end of the frame, as the closed combo draws it.
@@ -215,11 +212,6 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     if (!BeginSearchableKeyCombo(label, preview_value, filter, IM_ARRAYSIZE(filter), "Type to Filter", 0))
         return false;
 
-    char filter_lower[IM_ARRAYSIZE(filter)];
-    ImStrncpy(filter_lower, filter, IM_ARRAYSIZE(filter_lower));
-    for (char* c = filter_lower; *c; c++)
-        *c = LowerCase(*c);
-
     // Display every matching item, as Combo() displays every item: no
     // clipper, so that SetItemDefaultFocus() is processed on the appearing
     // frame and navigation finds every row where it is.
@@ -227,7 +219,7 @@ bool SearchableKeyCombo(int* currentItem, const std::vector<std::string>& items)
     int shown_count = 0;
     for (int i = 0; i < items_count; i++)
     {
-        if (!ItemMatchesFilter(filter_lower, items[i]))
+        if (!ItemMatchesFilter(filter, items[i]))
             continue;
         shown_count++;
         ImGui::PushID((void*)(intptr_t)i);
