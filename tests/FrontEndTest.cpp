@@ -268,7 +268,7 @@ TEST(FrontEnds, ARecordedWindowSessionReplaysHeadlessToTheSameTranscript)
     const std::string live = testsupport::ReadFile(transcript);
     const std::filesystem::path replayed = replayFolder.Path() / "replayed.txt";
     const std::string replay = "'" + std::string(QUELLOR_HOST_PROGRAM) + "' --game '" + replayFolder.Path().string() +
-                               "' --module '" + module + "' --script '" + recording + "' >'" + replayed.string() +
+                               "' --script '" + recording + "' >'" + replayed.string() +
                                "' 2>&1 </dev/null";
     ASSERT_EQ(std::system(replay.c_str()), 0) << replay;
     EXPECT_EQ(testsupport::ReadFile(replayed), live) << testsupport::ReadFile(recording);

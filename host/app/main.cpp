@@ -42,13 +42,15 @@ void PrintUsage(std::FILE* to)
                  "                    [--gui [--frames N] [--screenshot FILE]] [--render DIR]\n"
                  "  --game DIR        the game folder (default: .). Every relative path starts there:\n"
                  "                    those of the options below, of load lines, and the files modules read\n"
-                 "  --module FILE     load a module before the script runs (may repeat)\n"
+                 "  --module FILE     load a module before the script runs (may repeat): a load line,\n"
+                 "                    recorded as one\n"
                  "  --script FILE     the lines to play; - reads standard input, which is also the\n"
                  "                    default when neither --gui nor --render is given\n"
                  "  --record FILE     write, as the session goes, a script of everything that reaches the\n"
                  "                    host (script lines, the window's input, the game time between\n"
-                 "                    them); --script FILE replays it headless to the same transcript.\n"
-                 "                    It may not be the script itself\n"
+                 "                    them); --script FILE alone replays it headless to the same\n"
+                 "                    transcript, in a game folder whose stored settings are as its\n"
+                 "                    first lines say. It may not be the script itself\n"
                  "  --gui             then open the sandbox in a window (needs a display)\n"
                  "  --frames N        close the window after N frames\n"
                  "  --screenshot FILE write the window's last frame to the PNG file FILE\n"
@@ -101,12 +103,37 @@ private:
     std::string pending_;
 };
 
+// Whether a text can be a script line's word: it holds no line break.
+bool IsOneLine(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
 // Whether both name the same existing file, however they are spelled (a
 // link, a relative and an absolute path, a hard link).
 bool SameFile(const std::filesystem::path& one, const std::filesystem::path& other)
 {
     std::error_code status;
     return std::filesystem::equivalent(one, other, status) && !status;
+}
+
+// What the stored settings held as the host started, as notes: a recording
+// replays to the same transcript only in a game folder that holds the same.
+void NoteStoredSettings(host::SessionRecorder& recorder, const host::SettingsStore& settings)
+{
+    const std::string& text = settings.LoadedText();
+    if (text.empty()) {
+        recorder.Note("no stored settings when this began (" + host::PathText(settings.File()) + ")");
+        return;
+    }
+    recorder.Note("the stored settings when this began (" + host::PathText(settings.File()) + "):");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        recorder.Note("    " + text.substr(start, end - start));
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -127,7 +154,7 @@ int main(int argc, char** argv)
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--game" && hasValue) options.gameFolder = std::filesystem::u8path(arguments[++i]);
-        else if (argument == "--module" && hasValue) modules.push_back(arguments[++i]);
+        else if (argument == "--module" && hasValue && IsOneLine(arguments[i + 1])) modules.push_back(arguments[++i]);
         else if (argument == "--script" && hasValue) script = arguments[++i];
         else if (argument == "--render" && hasValue) renderFolder = arguments[++i];
         else if (argument == "--gui") gui = true;
@@ -189,12 +216,6 @@ int main(int argc, char** argv)
     host::Host host(options);
     host::ScriptRunner runner(host);
 
-    int failedModules = 0;
-    for (const std::string& module : modules) {
-        if (!host.modules.Load(std::filesystem::u8path(module))) ++failedModules;
-    }
-    transcript.Flush();
-
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!recording.empty()) {
         recorder = std::make_unique<host::SessionRecorder>(
@@ -205,10 +226,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "quellor-host: the recording %s stopped here: %s\n",
                          OneLine(host::PathText(recordFile)).c_str(), error.c_str());
         };
-        std::string replay = "replay: quellor-host";
-        for (const std::string& module : modules) replay += " --module " + module;
-        recorder->Note(replay + " --script FILE, in a game folder whose stored settings are as they were when this began");
+        recorder->Note("replay: quellor-host --script FILE, in a game folder whose stored settings are as they were "
+                       "when this began");
+        NoteStoredSettings(*recorder, host.settings);
         runner.SetRecorder(recorder.get());
+    }
+
+    // Each --module is a load line, run first and recorded as one, so that a
+    // recording replays with nothing but --script.
+    int failedModules = 0;
+    for (const std::string& module : modules) {
+        if (!runner.RunLine("load " + module)) ++failedModules;
+        transcript.Flush();
     }
 
     // The GUI pass runs from the first line when a GUI was asked for or the

@@ -52,6 +52,8 @@ public:
     // read or set aside. What they held is not stored.
     int FailedSaves() const { return failedSaves_; }
     const std::filesystem::path& File() const { return file_; }
+    // The file as the last Load read it: empty when there was none.
+    const std::string& LoadedText() const { return loadedText_; }
     // Where the last damaged file was set aside, if any.
     const std::filesystem::path& SetAside() const { return setAside_; }
 
