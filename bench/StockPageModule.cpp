@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "KeyNames.h"
-#include "SmallModule.h"
+#include "pluginsdk/ModuleExports.h"
 #include "StockKeyList.h"
 #include "pluginsdk/ImageWrapper.h"
 
@@ -72,4 +72,4 @@ private:
 
 }  // namespace
 
-SMALL_MODULE(StockPage, "StockPage")
+PLUGINSDK_MODULE(StockPage, "StockPage", "1.0")
