@@ -96,6 +96,10 @@ HeadlessRenderer::~HeadlessRenderer()
 bool HeadlessRenderer::SavePicture(const std::string& file, std::string* error)
 {
     ImGui::SetCurrentContext(gui_->Context());
+    if (!ImGui::GetDrawData()) {
+        if (error) *error = "no frame drawn yet";
+        return false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, egl_->framebuffer);
     glViewport(0, 0, width_, height_);
     glClearColor(0.18f, 0.22f, 0.28f, 1.0f);

@@ -37,6 +37,18 @@ void ScriptRunner::OpenWindowSession()
     if (!host_.match.InGame()) RunLine("start 3");
 }
 
+bool ScriptRunner::TakePicture(const std::string& file, std::string& error)
+{
+    if (!pictureTaker_) {
+        error = "nothing draws pictures here";
+        return false;
+    }
+    std::filesystem::path written;
+    if (!pictureTaker_(file, written, error)) return false;
+    host_.record.Add(RecordKind::Picture, "", PathText(written));
+    return true;
+}
+
 bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
 {
     const std::string line = Trim(rawLine);

@@ -269,6 +269,14 @@ bool Pad(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     return true;
 }
 
+bool SavePicture(ScriptRunner& runner, const Arguments& arguments, std::string& error)
+{
+    runner.Input().StartGui();
+    std::string reason;
+    return runner.TakePicture(arguments.rest, reason) ||
+           Refuse(error, "No picture " + QuotedExcerpt(arguments.rest) + ": " + reason);
+}
+
 std::vector<std::string> PanelLabels()
 {
     std::vector<std::string> labels;
@@ -345,6 +353,10 @@ const std::vector<ScriptVerb>& ScriptVerbs()
         {"release", Kind::Input, "KEY", "a key goes up", 1, 1, true, KeyInput<false, true>},
         {"type", Kind::Input, "TEXT", "text typed into the focused field (quote it to keep blanks)", 0, -1, true, Type},
         {"pad", Kind::Input, "NAME", "a gamepad button or axis (XboxTypeS_...) reaches the game", 1, 1, false, Pad},
+        {"picture", Kind::Input, "FILE",
+         "the frame drawn last saved to the PNG file FILE (a relative path\n"
+         "starts at the game folder, or at --render's folder)",
+         1, -1, true, SavePicture},
         {"panel", Kind::Input, "BUTTON", "a button of the sandbox panel:\n" + Listed(PanelLabels()), 1, -1, false,
          Panel},
     };

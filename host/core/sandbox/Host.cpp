@@ -33,6 +33,7 @@ Host::Host(HostOptions options)
     // A module's action (a deferred call, a page drawn, a command) writes
     // what it changed once, when it is over.
     faults.afterModuleCode = [this] { console.SaveSettingsIfPending(); };
+    if (!options_.saveSettings) settings.StopWriting();
     settings.Load();
     settings.RestoreBinds(console);
 }

@@ -39,6 +39,9 @@ struct HostOptions {
     std::function<void(const RecordEntry&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
+    // False: the stored settings are read and used, but nothing is written
+    // this run (the file stays as it was, whatever the run changes).
+    bool saveSettings = true;
     // How many of the newest record entries (and toasts) the host keeps for
     // reading back; 0 keeps every one, for tests that read a whole run. The
     // transcript is told of every entry whatever this is, so a program that
