@@ -46,7 +46,7 @@ void PageFrames(benchmark::State& state, BenchSandbox& sandbox, List list, Stock
     {
         // The frames themselves, as the game's loop draws them.
         Measured measured(state);
-        for (auto _ : state) sandbox.host->loop.Frames(1);
+        for (auto _ : state) sandbox.sandbox->runner->RunLine("frame");
     }
     if (list != List::Closed) RecordRows(DrawnRows(gui.Context(), quellor::BindableKeyNames()));
     // Closed as a player closes it, by a click beside it on the settings

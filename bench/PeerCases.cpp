@@ -18,9 +18,10 @@ void ReplayStarts(benchmark::State& state, BenchSandbox& sandbox)
 {
     // As in a host that has run for a while: its record holds as many
     // entries as it keeps, and a new one takes the place of the oldest.
-    for (int i = 0; i < 1000; ++i) sandbox.host->game.StartReplay();
+    host::ScriptRunner& runner = *sandbox.sandbox->runner;
+    for (int i = 0; i < 1000; ++i) runner.RunLine("replay");
     Measured measured(state);
-    for (auto _ : state) sandbox.host->game.StartReplay();
+    for (auto _ : state) runner.RunLine("replay");
 }
 
 void ReplayStartOptionOn3v3(benchmark::State& state)
@@ -41,7 +42,7 @@ void ReplayStartTeamShort(benchmark::State& state)
     // they would be drawn in every page frame after, which the stock page's
     // frames do not draw.
     sandbox.Play({"join Blue1 blue", "skipMissingCheckbox 0", "wait 6"});
-    sandbox.host->record.Clear();
+    sandbox.host->ForgetRecord();
 }
 
 // ---- Loading: load, onLoad, unload.
@@ -50,16 +51,18 @@ void ReplayStartTeamShort(benchmark::State& state)
 // second host may load it while the first holds it.
 void LoadCycles(benchmark::State& state, BenchSandbox& sandbox, const char* moduleFile, const char* name)
 {
-    host::Host& host = *sandbox.host;
-    host.modules.Unload(name);
+    host::ScriptRunner& runner = *sandbox.sandbox->runner;
+    const std::string load = std::string("load ") + moduleFile;
+    const std::string unload = std::string("unload ") + name;
+    runner.RunLine(unload);
     {
         Measured measured(state);
         for (auto _ : state) {
-            if (!host.modules.Load(moduleFile)) std::abort();
-            host.modules.Unload(name);
+            if (!runner.RunLine(load)) std::abort();
+            runner.RunLine(unload);
         }
     }
-    if (!host.modules.Load(moduleFile)) std::abort();
+    if (!runner.RunLine(load)) std::abort();
     sandbox.gui->Frames(3);
 }
 

@@ -155,7 +155,7 @@ TEST(FrontEnds, ThePictureScriptClicksThePagesWidgets)
         ASSERT_TRUE(sandbox->Play({line}, &error)) << error;
     }
     EXPECT_EQ(clicks, widgets);
-    EXPECT_EQ(sandbox->host->console.BindOf("G"), "togglequellor") << "the key captured after Set Keybind";
+    EXPECT_EQ(sandbox->host->console().BindOf("G"), "togglequellor") << "the key captured after Set Keybind";
 }
 
 // A script that drew frames headless before the pictures (as the demo does,

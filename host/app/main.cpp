@@ -154,7 +154,7 @@ bool RenderPictures(host::ScriptRunner& runner, app::HeadlessPictures& pictures,
 {
     std::vector<std::filesystem::path> scripts;
     std::string lookedFor;
-    for (const auto& module : runner.GetHost().modules.All()) {
+    for (const auto& module : runner.GetHost().modules().All()) {
         const std::filesystem::path script = std::filesystem::path(module->file).replace_extension(".pictures.txt");
         std::error_code status;
         if (std::filesystem::is_regular_file(script, status)) scripts.push_back(script);
@@ -294,7 +294,7 @@ int main(int argc, char** argv)
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!recording.empty()) {
         recorder = std::make_unique<host::SessionRecorder>(
-            host.loop, [&recordOutput](std::string_view text, std::string& error) {
+            host.loop(), [&recordOutput](std::string_view text, std::string& error) {
                 return recordOutput.Append(text, error);
             });
         recorder->onFailure = [&recordFile](const std::string& error) {
@@ -303,7 +303,7 @@ int main(int argc, char** argv)
         };
         recorder->Note("replay: quellor-host --script FILE, in a game folder whose stored settings are as they were "
                        "when this began");
-        NoteStoredSettings(*recorder, host.settings);
+        NoteStoredSettings(*recorder, host.settings());
         runner.SetRecorder(recorder.get());
     }
 
@@ -368,10 +368,10 @@ int main(int argc, char** argv)
     runner.SetRecorder(nullptr);
     if (screen) screen->Panel().onAction = nullptr;
     if (recorder) recorder->Finish();
-    host.modules.UnloadAll();
+    host.UnloadModules();
     transcript.Flush();
 
-    const int failedSaves = host.settings.FailedSaves();
+    const int failedSaves = host.settings().FailedSaves();
     const bool recordingCut = recorder && recorder->Failed();
     if (failedPictures > 0) status |= kFrontEndFailed;
     if (failedModules > 0) status |= kModuleRefused;

@@ -68,7 +68,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(PlayerInput& input, i
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail("incomplete framebuffer");
 
     renderer->gui_ = &input.StartGui();
-    UseOpenGlTextures(renderer->gui_->GetHost().images);
+    UseOpenGlTextures(renderer->gui_->GetHost());
     renderer->gui_->IO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     if (!ImGui_ImplOpenGL3_Init("#version 130")) return fail("the OpenGL 3 renderer did not start");
     egl.backendReady = true;
