@@ -178,13 +178,15 @@ struct ProgramRun {
     std::string err;
 };
 
-// The program in folder with these arguments after --game.
-ProgramRun RunHost(const testsupport::GameFolder& folder, const std::string& arguments)
+// The program in folder with these arguments after --game, its standard
+// input read from input (or empty).
+ProgramRun RunHost(const testsupport::GameFolder& folder, const std::string& arguments,
+                   const std::filesystem::path& input = "/dev/null")
 {
     const std::filesystem::path out = folder.Path() / "out.txt";
     const std::filesystem::path err = folder.Path() / "err.txt";
     const std::string command = "'" + std::string(QUELLOR_HOST_PROGRAM) + "' --game '" + folder.Path().string() + "' " +
-                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "' <'" + input.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(out), testsupport::ReadFile(err)};
 }
@@ -195,21 +197,32 @@ std::string ModuleOption(const std::filesystem::path& module)
 }
 
 // --render plays the loaded module's picture script and changes nothing a
-// player stored, though the script binds G as a player would.
+// player stored, though the script binds G as a player would: not the
+// file, and no copy of a damaged one is made either.
 TEST(FrontEnds, RenderPlaysTheModulesPictureScriptAndKeepsTheStoredSettings)
 {
     testsupport::GameFolder folder;
-    const std::string stored = "skipKeybind \"F5\"\nbind F5 \"togglequellor\"\n";
+    const std::string stored = "skipKeybind \"F5\"\nbind F5 \"togglequellor\"\nnot a setting\n";
     testsupport::WriteFile(folder.ConfigFile(), stored);
     const ProgramRun run = RunHost(folder, ModuleOption(testsupport::QuellorModulePath()) + " --render pictures");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("settings  nothing is written to " + folder.ConfigFile().string() + " this run\n"),
+              std::string::npos)
+        << run.out;
     for (const char* name : {"settings-page.png", "key-list-left.png", "capture-window.png", "toast.png"}) {
-        EXPECT_TRUE(ReadPicture(folder.Path() / "pictures" / name).pixels) << name;
+        const Picture picture = ReadPicture(folder.Path() / "pictures" / name);
+        ASSERT_TRUE(picture.pixels) << name;
+        EXPECT_EQ(picture.width, 1280) << name;
+        EXPECT_EQ(picture.height, 720) << name;
         EXPECT_NE(run.out.find("picture   " + (folder.Path() / "pictures" / name).string() + "\n"), std::string::npos)
             << run.out;
     }
     EXPECT_NE(run.out.find("bind G"), std::string::npos) << "the script bound G in the run: " << run.out;
     EXPECT_EQ(testsupport::ReadFile(folder.ConfigFile()), stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.ConfigFile().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the damaged file is not set aside";
 }
 
 // --render with what it cannot use: each says why on standard error, makes
@@ -254,11 +267,14 @@ TEST(FrontEnds, APictureLineIsDrawnHeadlessOrFailsTheRun)
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_TRUE(ReadPicture(folder.Path() / "one.png").pixels);
     EXPECT_NE(good.out.find("picture   " + (folder.Path() / "one.png").string() + "\n"), std::string::npos) << good.out;
-    for (const char* script : {"bad.txt", "early.txt"}) {
+    // Into a folder that is not there; before any frame; on standard input,
+    // which the renderer does not look through before it runs.
+    for (const char* script : {"--script bad.txt", "--script early.txt", "--script -"}) {
         SCOPED_TRACE(script);
-        const ProgramRun bad = RunHost(folder, std::string("--script ") + script);
+        const ProgramRun bad = RunHost(folder, script, folder.Path() / "good.txt");
         EXPECT_EQ(bad.status, 32) << bad.out << bad.err;
         EXPECT_NE(bad.out.find("No picture"), std::string::npos) << bad.out;
+        EXPECT_EQ(bad.out.find("picture   "), std::string::npos) << bad.out;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "early.png"));
 }

@@ -422,9 +422,10 @@ TEST(Program, ARecordedSessionReplaysWithTheScriptAloneToTheSameTranscript)
     std::string line;
     while (std::getline(lines, line) && line.rfind("#", 0) == 0) notes.push_back(line);
     EXPECT_EQ(line, "load " + testsupport::QuellorModulePath().u8string()) << ReadFile(recording);
-    EXPECT_TRUE(AnyContains(notes, "the stored settings when this began")) << ReadFile(recording);
-    EXPECT_TRUE(AnyContains(notes, "    bind F5 \"togglequellor\"")) << ReadFile(recording);
-    EXPECT_TRUE(AnyContains(notes, "    skipMissingCheckbox \"0\"")) << ReadFile(recording);
+    ASSERT_EQ(notes.size(), 4u) << ReadFile(recording);
+    EXPECT_EQ(notes[1].rfind("# the stored settings when this began", 0), 0u) << notes[1];
+    EXPECT_EQ(notes[2], "#     skipMissingCheckbox \"0\"");
+    EXPECT_EQ(notes[3], "#     bind F5 \"togglequellor\"");
 
     const ProgramRun replay = RunProgram(again, "--game " + Quoted(again.Path()) + " --script " + Quoted(recording));
     EXPECT_EQ(replay.exitCode, 0) << replay.err;

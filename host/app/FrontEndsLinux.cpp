@@ -36,8 +36,8 @@ bool HeadlessPictures::Start(std::string& error)
 bool HeadlessPictures::Save(const std::filesystem::path& file, std::string& error)
 {
     if (!renderer_->headless) {
-        error = "the renderer did not start before the frames (it starts with a script file that has picture "
-                "lines, or with --render)";
+        error = "the renderer did not start before the frames (it starts before a script file that has picture "
+                "lines, without --gui, and before --render's scripts)";
         return false;
     }
     return renderer_->headless->SavePicture(file.string(), &error);
