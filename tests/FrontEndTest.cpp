@@ -158,6 +158,19 @@ TEST(FrontEnds, ThePictureScriptClicksThePagesWidgets)
     EXPECT_EQ(sandbox->host->console().BindOf("G"), "togglequellor") << "the key captured after Set Keybind";
 }
 
+// Where nothing draws pictures (a runner given no taker), a picture line is
+// a bad line that says so and records no picture.
+TEST(FrontEnds, APictureLineWhereNothingDrawsIsRefused)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
+    std::string error;
+    ASSERT_TRUE(sandbox->Play({"frame 2"}, &error)) << error;
+    EXPECT_FALSE(sandbox->runner->RunLine("picture one.png", &error));
+    EXPECT_NE(error.find("nothing draws pictures here"), std::string::npos) << error;
+    EXPECT_TRUE(sandbox->host->record().Texts(host::RecordKind::Picture).empty());
+    EXPECT_FALSE(std::filesystem::exists(sandbox->folder / "one.png"));
+}
+
 // A script that drew frames headless before the pictures (as the demo does,
 // its GUI running from the first line): the renderer makes the logo's
 // texture afresh, so the page shows it.
