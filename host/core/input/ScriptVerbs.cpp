@@ -271,9 +271,10 @@ bool Pad(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     return true;
 }
 
+// The GUI it pictures is the renderer's to start: one started after the
+// frames could not picture them.
 bool SavePicture(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    runner.Input().StartGui();
     std::string reason;
     return runner.TakePicture(arguments.rest, reason) ||
            Refuse(error, "No picture " + QuotedExcerpt(arguments.rest) + ": " + reason);
