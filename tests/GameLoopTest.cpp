@@ -83,6 +83,20 @@ const LeaveCase kLeaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReplayAndTheMatch, ::testing::ValuesIn(kLeaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A replay line starts a replay as a goal does, with no goal: the module
+// hears of it (Quellor skips it), the score stays, and it takes no words.
+TEST_F(QuellorHostTest, AReplayLineStartsAReplayWithNoGoal)
+{
+    ClearRecord();
+    Play({"replay", "replay"});
+    EXPECT_EQ(GameCommands(), (std::vector<std::string>{"ReadyUp", "ReadyUp"}));
+    EXPECT_EQ(host->game().ReplayCount(), 2);
+    EXPECT_EQ(host->match().Score(0), 0);
+    EXPECT_EQ(host->match().Score(1), 0);
+    PlayRefused({"replay blue"});
+    EXPECT_EQ(host->game().ReplayCount(), 2);
+}
+
 struct VerbCase {
     const char* name;
     std::vector<std::string> lines;
