@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GuiPass.h"
 #include "HostFixture.h"
 #include "PlayerInput.h"
 
@@ -95,6 +96,21 @@ TEST_F(QuellorHostTest, AReplayLineStartsAReplayWithNoGoal)
     EXPECT_EQ(host->match().Score(1), 0);
     PlayRefused({"replay blue"});
     EXPECT_EQ(host->game().ReplayCount(), 2);
+}
+
+// A GUI pass draws the loop's frames while it lives, and leaves the loop
+// when it goes: game time after it draws nothing.
+TEST_F(QuellorHostTest, AGuiPassLeavesTheLoopWhenItGoes)
+{
+    {
+        host::GuiPass pass(*host);
+        EXPECT_EQ(host->loop().AttachedFrames(), &pass);
+        Play({"wait 0.1"});
+    }
+    EXPECT_EQ(host->loop().AttachedFrames(), nullptr);
+    const long frames = host->loop().FramesDrawn();
+    Play({"wait 1"});
+    EXPECT_EQ(host->loop().FramesDrawn(), frames);
 }
 
 struct VerbCase {
