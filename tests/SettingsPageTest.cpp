@@ -183,6 +183,7 @@ TEST_F(SettingsPage, TheLogoSits65PixelsAboveTheBottomEvenInAShortWindow)
         ImGuiWindow* window = Settings();
         const void* logo = host->images().TextureMadeFor("./bakkesmod/data/assets/quellor_logo.tga");
         ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(host->images().TextureMadeFor("./bakkesmod/data/assets/never-read.tga"), nullptr);
         const ImDrawList* list = window->DrawList;
         const ImDrawCmd* image = nullptr;
         for (const ImDrawCmd& command : list->CmdBuffer)
