@@ -113,6 +113,17 @@ TEST_F(QuellorHostTest, AGuiPassLeavesTheLoopWhenItGoes)
     EXPECT_EQ(host->loop().FramesDrawn(), frames);
 }
 
+// A host hands the modules its pictures while it lives, and takes them back
+// when it goes: a module left with them would read a host that is gone.
+TEST(HostLifetime, TheImageServicesGoWithTheirHost)
+{
+    {
+        const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
+        EXPECT_EQ(pluginsdk::InstalledImageServices(), &sandbox->host->images());
+    }
+    EXPECT_EQ(pluginsdk::InstalledImageServices(), nullptr);
+}
+
 struct VerbCase {
     const char* name;
     std::vector<std::string> lines;

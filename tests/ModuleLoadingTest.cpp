@@ -78,6 +78,7 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     ASSERT_NE(testsupport::LoadLine(*sandbox->runner, testsupport::QuellorModulePath()), nullptr)
         << host.modules().LastRefusalReason();
     EXPECT_EQ(host.modules().LastRefusal(), host::ModuleRefusal::None) << "the refusal before is not this load's";
+    EXPECT_EQ(host.modules().LastRefusalReason(), "");
     ASSERT_TRUE(sandbox->Play({"start 3", "goal blue"}));
     EXPECT_EQ(host.record().Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
 }
