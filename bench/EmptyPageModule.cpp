@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "SmallModule.h"
+#include "pluginsdk/ModuleExports.h"
 
 namespace {
 
@@ -21,4 +21,4 @@ public:
 
 }  // namespace
 
-SMALL_MODULE(EmptyPage, "EmptyPage")
+PLUGINSDK_MODULE(EmptyPage, "EmptyPage", "1.0")

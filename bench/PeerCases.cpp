@@ -19,8 +19,8 @@ namespace {
 // Whether the last replay was skipped at once, and none plays on.
 bool EveryReplaySkipped(const host::Host& host)
 {
-    const host::ReplayOutcome* replay = host.game.LastReplay();
-    return replay && replay->skipped && replay->playedSeconds == 0.0 && !host.game.ReplayPlaying();
+    const host::ReplayOutcome* replay = host.game().LastReplay();
+    return replay && replay->skipped && replay->playedSeconds == 0.0 && !host.game().ReplayPlaying();
 }
 
 // ticksAfter: game time let pass after each goal, unmeasured, for a replay
@@ -34,7 +34,7 @@ void ReplayStarts(benchmark::State& state, BenchSandbox& sandbox, bool skipped, 
         sandbox.Play({"goal blue"});
         if (ticksAfter > 0) sandbox.Play(after);
     }
-    const long before = sandbox.host->game.ReplayCount();
+    const long before = sandbox.host->game().ReplayCount();
     bool asMeant = true;
     {
         Measured measured(state);
@@ -45,7 +45,7 @@ void ReplayStarts(benchmark::State& state, BenchSandbox& sandbox, bool skipped, 
             if (ticksAfter > 0) sandbox.Play(after);
         }
     }
-    if (sandbox.host->game.ReplayCount() - before != static_cast<long>(state.iterations()))
+    if (sandbox.host->game().ReplayCount() - before != static_cast<long>(state.iterations()))
         state.SkipWithError("not every goal started a replay");
     else if (!asMeant)
         state.SkipWithError(skipped ? "a replay was not skipped" : "a replay was skipped");
@@ -64,7 +64,7 @@ void ReplayStartTeamShort(benchmark::State& state)
 {
     BenchSandbox& sandbox = Quellor();
     sandbox.Play({"skipMissingCheckbox 1", "leave Blue1"});
-    const int replayTicks = static_cast<int>(sandbox.host->game.Options().replaySeconds / sandbox.host->game.Options().tickSeconds) + 1;
+    const int replayTicks = static_cast<int>(sandbox.host->game().Options().replaySeconds / sandbox.host->game().Options().tickSeconds) + 1;
     ReplayStarts(state, sandbox, false, replayTicks);
     // Its toasts leave the screen as a player sees them go, once their
     // display time has passed; left there, they would be drawn in every page

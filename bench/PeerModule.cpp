@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "SmallModule.h"
+#include "pluginsdk/ModuleExports.h"
 
 namespace {
 
@@ -20,4 +20,4 @@ public:
 
 }  // namespace
 
-SMALL_MODULE(Peer, "Peer")
+PLUGINSDK_MODULE(Peer, "Peer", "1.0")

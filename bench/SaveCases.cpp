@@ -43,39 +43,43 @@ std::string VariableName(int i)
 
 // A host with no module and no match on folder, counting its files put in
 // place through fileSystem, as a program that runs for a while keeps its
-// record; its count variables are registered.
+// record; its count variables are registered, and the game knows count keys
+// more (KeyName).
+std::string KeyName(int i)
+{
+    return "BenchKey" + std::to_string(i);
+}
+
 std::unique_ptr<testsupport::Sandbox> SettingsHost(const testsupport::GameFolder& folder, int count,
                                                    std::shared_ptr<CountingFileSystem> fileSystem)
 {
-    auto made = testsupport::SandboxBuilder()
-                    .InFolder(folder)
-                    .WithoutModule()
-                    .WithoutMatch()
-                    .WithOptions([fileSystem](host::HostOptions& options) {
-                        options.testing.fileSystem = fileSystem;
-                        options.recordLimit = host::HostOptions().recordLimit;  // the program's
-                    })
-                    .Build();
-    pluginsdk::CVarSettings settings;
-    settings.saveToConfig = true;
-    for (int i = 0; i < count; ++i) {
-        settings.defaultValue = "value number " + std::to_string(i);
-        made->host->console.RegisterVariable(host::kHostOwner, "bench", VariableName(i), settings);
-    }
-    return made;
+    return testsupport::SandboxBuilder()
+        .InFolder(folder)
+        .WithoutModule()
+        .WithoutMatch()
+        .WithOptions([fileSystem, count](host::HostOptions& options) {
+            options.testing.fileSystem = fileSystem;
+            options.recordLimit = host::HostOptions().recordLimit;  // the program's
+            for (int i = 0; i < count; ++i) {
+                options.testing.hostVariables.emplace_back(VariableName(i), "value number " + std::to_string(i));
+                options.testing.extraKeyNames.push_back(KeyName(i));
+            }
+        })
+        .Build();
 }
 
 // A host that has stored count values and count binds, kept for the run.
 struct StoredSettings {
     explicit StoredSettings(int count) : count(count), fileSystem(std::make_shared<CountingFileSystem>())
     {
+        // The binds stored as a player's folder holds them; a change made
+        // and taken back then saves every value beside them.
+        std::string stored;
+        for (int i = 0; i < count; ++i)
+            stored += "bind " + KeyName(i) + " " + host::QuoteText("togglequellor; " + VariableName(i) + " 1") + "\n";
+        testsupport::WriteFile(folder.ConfigFile(), stored);
         sandbox = SettingsHost(folder, count, fileSystem);
-        host::Host& host = *sandbox->host;
-        const host::Console::SettingsBatch oneSave(host.console);
-        for (int i = 0; i < count; ++i) {
-            host.match.AddKeyName("BenchKey" + std::to_string(i));
-            host.console.SetBind("BenchKey" + std::to_string(i), "togglequellor; " + VariableName(i) + " 1");
-        }
+        if (!sandbox->Play({VariableName(0) + " changed", VariableName(0) + " \"value number 0\""})) std::abort();
     }
 
     const int count;
@@ -118,13 +122,14 @@ private:
 // byte for byte what a store that builds its text anew writes.
 bool SavedWhole(host::Host& host, int count)
 {
-    const std::filesystem::path fresh = host.settings.File().parent_path() / "config-from-scratch.cfg";
-    host::SettingsStore scratch(fresh, host.record);
-    scratch.Save(host.console);
+    const std::filesystem::path fresh = host.settings().File().parent_path() / "config-from-scratch.cfg";
+    host::Record record;
+    host::SettingsStore scratch(fresh, record);
+    scratch.Save(host.console());
     const std::string expected = testsupport::ReadFile(fresh);
     std::filesystem::remove(fresh);
     return expected.size() > static_cast<std::size_t>(count) * 2 * 30 &&
-           testsupport::ReadFile(host.settings.File()) == expected;
+           testsupport::ReadFile(host.settings().File()) == expected;
 }
 
 void Saves(benchmark::State& state, int count)
@@ -151,7 +156,7 @@ void FirstSaves(benchmark::State& state, int count)
     testsupport::GameFolder folder;
     StoredSettings& stored = StoredSettingsOf(count);
     std::filesystem::create_directories(folder.ConfigFile().parent_path());
-    std::filesystem::copy_file(stored.sandbox->host->settings.File(), folder.ConfigFile());
+    std::filesystem::copy_file(stored.sandbox->host->settings().File(), folder.ConfigFile());
     const auto fileSystem = std::make_shared<CountingFileSystem>();
     std::unique_ptr<testsupport::Sandbox> sandbox;
     ValueChanges change(count);
@@ -168,7 +173,7 @@ void FirstSaves(benchmark::State& state, int count)
     }
     if (fileSystem->replaced != static_cast<long>(state.iterations()))
         state.SkipWithError("not every first action wrote the file once");
-    else if (sandbox->host->console.Binds().size() != static_cast<std::size_t>(count) || !SavedWhole(*sandbox->host, count))
+    else if (sandbox->host->console().Binds().size() != static_cast<std::size_t>(count) || !SavedWhole(*sandbox->host, count))
         state.SkipWithError("the first save is not the whole of the stored settings");
 }
 

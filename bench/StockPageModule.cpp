@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "KeyNames.h"
-#include "SmallModule.h"
+#include "pluginsdk/ModuleExports.h"
 #include "StockKeyList.h"
 #include "pluginsdk/ImageWrapper.h"
 
@@ -64,4 +64,4 @@ private:
 
 }  // namespace
 
-SMALL_MODULE(StockPage, "StockPage")
+PLUGINSDK_MODULE(StockPage, "StockPage", "1.0")

@@ -14,9 +14,9 @@ TEST_F(QuellorHostTest, LinesSplitAtSemicolonsWithBlanksTrimmed)
     Play({"  skipMissingCheckbox 1 ;skipEnableCheckbox   1  ;; bind G togglequellor  "});
     EXPECT_EQ(Value("skipMissingCheckbox"), "1");
     EXPECT_EQ(Value("skipEnableCheckbox"), "1");
-    EXPECT_EQ(host->console.BindOf("G"), "togglequellor");
+    EXPECT_EQ(host->console().BindOf("G"), "togglequellor");
     Play({"unbind G"});
-    EXPECT_EQ(host->console.BindOf("G"), "");
+    EXPECT_EQ(host->console().BindOf("G"), "");
 }
 
 TEST_F(QuellorHostTest, QuotedValuesKeepTheirSemicolons)
@@ -38,12 +38,12 @@ TEST_F(QuellorHostTest, BadLinesAreReportedAndChangeNothing)
         {"unbind G", "G"}, {"openmenu nosuchmenu", "nosuchmenu"}, {"closemenu", "closemenu"},
     };
     for (const BadLine& bad : badLines) {
-        const std::size_t before = host->console.Log().size();
+        const std::size_t before = host->console().Log().size();
         PlayRefused({bad.line});
-        EXPECT_EQ(host->console.Log().size(), before + 1) << bad.line;
-        EXPECT_NE(host->console.Log().back().find(bad.names), std::string::npos) << bad.line;
+        EXPECT_EQ(host->console().Log().size(), before + 1) << bad.line;
+        EXPECT_NE(host->console().Log().back().find(bad.names), std::string::npos) << bad.line;
     }
-    EXPECT_TRUE(host->console.Binds().empty());
+    EXPECT_TRUE(host->console().Binds().empty());
     EXPECT_EQ(Value("skipKeybind"), "0");
 }
 
@@ -80,7 +80,7 @@ TEST_F(QuellorHostTest, QuotedTextIsOneWordWithoutItsQuotes)
     for (const auto& c : cases) {
         Play({c.line});
         const std::string actual =
-            host->console.HasVariable(c.variable) ? Value(c.variable) : host->console.BindOf(c.variable);
+            host->console().HasVariable(c.variable) ? Value(c.variable) : host->console().BindOf(c.variable);
         EXPECT_EQ(actual, c.expected) << c.line;
     }
 }
@@ -98,12 +98,12 @@ TEST_F(QuellorHostTest, BadQuotingIsRefusedAndChangesNothing)
 {
     for (const char* line : {R"(skipKeybind "open)", R"(skipKeybind "\q")", R"(bind G "togglequellor)",
                              R"(skipKeybind "ends in a backslash\")"}) {
-        const std::size_t before = host->console.Log().size();
+        const std::size_t before = host->console().Log().size();
         PlayRefused({line});
-        EXPECT_EQ(host->console.Log().size(), before + 1) << line << ": one answer";
+        EXPECT_EQ(host->console().Log().size(), before + 1) << line << ": one answer";
     }
     EXPECT_EQ(Value("skipKeybind"), "0");
-    EXPECT_TRUE(host->console.Binds().empty());
+    EXPECT_TRUE(host->console().Binds().empty());
 }
 
 // A line of a megabyte is answered by its start and its length, not
@@ -112,10 +112,10 @@ TEST_F(QuellorHostTest, AHugeBadLineIsShownByItsStartAndLength)
 {
     const std::string huge(1000000, 'x');
     for (const std::string& line : {"skipKeybind \"" + huge, huge}) {
-        const std::size_t before = host->console.Log().size();
+        const std::size_t before = host->console().Log().size();
         PlayRefused({line});
-        ASSERT_EQ(host->console.Log().size(), before + 1);
-        const std::string& answer = host->console.Log().back();
+        ASSERT_EQ(host->console().Log().size(), before + 1);
+        const std::string& answer = host->console().Log().back();
         EXPECT_LT(answer.size(), 200u) << answer.substr(0, 200);
         EXPECT_NE(answer.find("(" + std::to_string(line.size()) + " bytes)"), std::string::npos) << answer.substr(0, 200);
     }
@@ -127,13 +127,13 @@ TEST_F(QuellorHostTest, AValueThatIsNotANumberIsKeptAndTheAnswerSaysHowItReads)
     for (const char* text : {"true", "on", "1abc"}) {
         Play({std::string("skipMissingCheckbox ") + text});
         EXPECT_EQ(Value("skipMissingCheckbox"), text);
-        const std::string answer = host->console.Log().back();
+        const std::string answer = host->console().Log().back();
         EXPECT_NE(answer.find(text), std::string::npos) << answer;
         EXPECT_NE(answer.find(std::string(text) == "1abc" ? "number 1" : "number 0"), std::string::npos) << answer;
     }
-    const std::size_t before = host->console.Log().size();
+    const std::size_t before = host->console().Log().size();
     Play({"skipMissingCheckbox 1", "skipMissingCheckbox 0.5"});
-    EXPECT_EQ(host->console.Log().size(), before) << "a number needs no word";
+    EXPECT_EQ(host->console().Log().size(), before) << "a number needs no word";
 }
 
 TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
@@ -142,11 +142,11 @@ TEST_F(QuellorHostTest, AValuePastTheLimitIsRefusedAndTheOldOneKept)
     PlayRefused({"skipKeybind " + std::string(host::kMaxValueLength + 1, 'x')});
     EXPECT_EQ(Value("skipKeybind"), "G");
     PlayRefused({"bind G " + std::string(host::kMaxValueLength + 1, 'y')});
-    EXPECT_EQ(host->console.BindOf("G"), "");
+    EXPECT_EQ(host->console().BindOf("G"), "");
     Play({"bind H togglequellor"});
     PlayRefused({"bind H " + std::string(host::kMaxValueLength + 1, 'y')});
-    EXPECT_EQ(host->console.BindOf("H"), "togglequellor");
-    const std::string refusal = host->console.Log().back();
+    EXPECT_EQ(host->console().BindOf("H"), "togglequellor");
+    const std::string refusal = host->console().Log().back();
     EXPECT_NE(refusal.find("\"togglequellor\""), std::string::npos) << "the refusal names the command that stays";
     CVarWrapper(module->session, "skipKeybind").setValue(std::string(5000, 'z'));
     EXPECT_EQ(Value("skipKeybind"), "G") << "a module's value is held to the same limit";
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeCallback, ::testing::ValuesIn(kChanges),
 TEST_F(QuellorHostTest, AVariableAloneShowsItsValue)
 {
     Play({"skipKeybind"});
-    EXPECT_NE(host->console.Log().back().find("\"0\""), std::string::npos) << "the answer shows the value";
+    EXPECT_NE(host->console().Log().back().find("\"0\""), std::string::npos) << "the answer shows the value";
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ TEST_F(QuellorHostTest, VariableTextReadsAsANumberByItsLeadingNumber)
     };
     CVarWrapper option(module->session, "skipMissingCheckbox");
     for (const auto& value : values) {
-        host->console.SetValue("skipMissingCheckbox", value.text);
+        Play({"skipMissingCheckbox " + host::QuoteText(value.text)});
         EXPECT_EQ(option.getBoolValue(), value.on) << '"' << value.text << '"';
         EXPECT_EQ(option.getIntValue(), value.number) << '"' << value.text << '"';
     }
@@ -233,12 +233,12 @@ TEST_F(QuellorHostTest, AMatchThatIsOverTakesNoGoalsUntilTheNextStarts)
     EXPECT_FALSE(runner->RunLine("goal orange", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(runner->RunLine("end")) << "it does not end twice";
-    EXPECT_EQ(host->match.Score(1), 0);
-    EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 0);
+    EXPECT_EQ(host->match().Score(1), 0);
+    EXPECT_EQ(host->hooks().Count(host::kMatchEndedEvent), 0);
 
     Play({"start 3", "goal orange"});
-    EXPECT_EQ(host->match.Score(1), 1);
-    EXPECT_EQ(host->match.Score(0), 0) << "a new match starts at nil";
+    EXPECT_EQ(host->match().Score(1), 1);
+    EXPECT_EQ(host->match().Score(0), 0) << "a new match starts at nil";
 }
 
 TEST_F(QuellorHostTest, AMatchWithoutTeamsDoesNotClaimZeroAgainstZero)

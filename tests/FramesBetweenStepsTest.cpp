@@ -60,22 +60,22 @@ public:
     demo::QuellorPage Page() const { return demo::QuellorPage(gui_.Pass()); }
     host::Host& Host() { return *sandbox_->host; }
     testsupport::GuiPlayer& Gui() { return gui_; }
-    std::string Value(const std::string& name) { return Host().console.Value(name); }
+    std::string Value(const std::string& name) { return Host().console().Value(name); }
     // Which of keys toggle skipping now, as the player finds out by pressing
     // each: a toggle shows its toast.
     std::vector<std::string> KeysThatToggle(const std::vector<std::string>& keys)
     {
         std::vector<std::string> toggling;
         for (const std::string& key : keys) {
-            const std::size_t before = Host().record.Toasts().size();
+            const std::size_t before = Host().record().Toasts().size();
             Play({"key " + key});
-            const auto& toasts = Host().record.Toasts();
+            const auto& toasts = Host().record().Toasts();
             for (std::size_t i = before; i < toasts.size(); ++i)
                 if (toasts[i].text.rfind("Auto Skipping is now", 0) == 0) toggling.push_back(key);
         }
         return toggling;
     }
-    std::string Bind(const std::string& key) { return Host().console.BindOf(key); }
+    std::string Bind(const std::string& key) { return Host().console().BindOf(key); }
     bool WindowShown(const char* name)
     {
         ImGuiWindow* window = gui_.Window(name);
@@ -130,7 +130,7 @@ TEST_P(KeyCaptureWithFrames, BindsTheKeyThatWasPressed)
     if (!capture.unbound.empty()) {
         EXPECT_EQ(session.Bind(capture.unbound), "");
     }
-    EXPECT_EQ(session.Host().hooks.Count(host::kKeyPressEvent), 0) << "the capture is over";
+    EXPECT_EQ(session.Host().hooks().Count(host::kKeyPressEvent), 0) << "the capture is over";
     EXPECT_TRUE(session.Host().SettingsMenuOpen());
 
     // The page shows the key that is bound: "Unbind" reaches it.
@@ -261,9 +261,9 @@ TEST_P(FlowsWithFrames, AWaitDrawsFramesBetweenTheTicks)
 {
     PageSession session(GetParam());
     const int before = session.Gui().Context()->FrameCount;
-    const double clock = session.Host().game.Clock();
+    const double clock = session.Host().game().Clock();
     session.Play({"wait 1"});
-    EXPECT_NEAR(session.Host().game.Clock() - clock, 1.0, 1e-6);
+    EXPECT_NEAR(session.Host().game().Clock() - clock, 1.0, 1e-6);
     EXPECT_GE(session.Gui().Context()->FrameCount - before, 59);
 }
 

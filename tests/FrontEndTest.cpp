@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -13,7 +15,7 @@
 #include "GuiPass.h"
 #include "HostFixture.h"
 #include "SandboxPanel.h"
-#include "PictureScript.h"
+#include "HeadlessRenderer.h"
 #include "QuellorPage.h"
 
 namespace {
@@ -77,12 +79,50 @@ void ExpectTheLogoInThePage(const Picture& picture)
     EXPECT_LE(mark.minY, 40 + 420 - 65 + 12);
 }
 
+// Quellor's picture script, which the build puts beside the module.
+std::filesystem::path QuellorPictureScript()
+{
+    return std::filesystem::path(testsupport::QuellorModulePath()).replace_extension(".pictures.txt");
+}
+
+std::vector<std::string> ScriptLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (host::ReadScriptLine(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Plays Quellor's picture script in the sandbox, its pictures rendered
+// headless into the sandbox's pictures folder; the pictures it wrote.
+std::vector<std::filesystem::path> PlayPictureScript(testsupport::Sandbox& sandbox, std::string* error)
+{
+    // The renderer is there before the frames it pictures.
+    const std::unique_ptr<host::HeadlessRenderer> renderer =
+        host::HeadlessRenderer::Create(sandbox.runner->Input(), 1280, 720, error);
+    if (!renderer) return {};
+    std::vector<std::filesystem::path> pictures;
+    const std::filesystem::path folder = sandbox.folder / "pictures";
+    std::filesystem::create_directories(folder);
+    sandbox.runner->SetPictureTaker([&](const std::string& file, std::filesystem::path& written, std::string& why) {
+        written = folder / file;
+        if (!renderer->SavePicture(written.string(), &why)) return false;
+        pictures.push_back(written);
+        return true;
+    });
+    const bool played = sandbox.Play(ScriptLines(QuellorPictureScript()), error);
+    sandbox.runner->SetPictureTaker(nullptr);
+    if (!played) return {};
+    return pictures;
+}
+
 TEST(FrontEnds, HeadlessPicturesShowThePage)
 {
     const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
     ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
     std::string error;
-    const auto pictures = host::RenderPictures(*sandbox->runner, sandbox->folder / "pictures", &error);
+    const auto pictures = PlayPictureScript(*sandbox, &error);
     ASSERT_EQ(pictures.size(), 4u) << error;
     for (const auto& file : pictures) {
         const Picture picture = ReadPicture(file);
@@ -94,6 +134,43 @@ TEST(FrontEnds, HeadlessPicturesShowThePage)
     EXPECT_EQ(LogoMarkPixels(ReadPicture(pictures[2])).count, 0);
 }
 
+// The picture script's clicks land where the page's widgets are: the key
+// list first, then "Set Keybind". Played as it stands, it shows what each
+// picture is of: the list filtered, the capture window, G bound.
+TEST(FrontEnds, ThePictureScriptClicksThePagesWidgets)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
+    ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
+    std::vector<std::string> clicks;
+    std::vector<std::string> widgets;
+    std::string error;
+    for (const std::string& line : ScriptLines(QuellorPictureScript())) {
+        if (line.rfind("picture ", 0) == 0) continue;
+        if (line.rfind("click ", 0) == 0) {
+            const demo::QuellorPage page(*sandbox->runner->Input().Gui());
+            const ImVec2 at = widgets.empty() ? page.KeyCombo() : page.SetKeybindButton();
+            widgets.push_back(host::PositionLine("click", at.x, at.y));
+            clicks.push_back(line);
+        }
+        ASSERT_TRUE(sandbox->Play({line}, &error)) << error;
+    }
+    EXPECT_EQ(clicks, widgets);
+    EXPECT_EQ(sandbox->host->console().BindOf("G"), "togglequellor") << "the key captured after Set Keybind";
+}
+
+// Where nothing draws pictures (a runner given no taker), a picture line is
+// a bad line that says so and records no picture.
+TEST(FrontEnds, APictureLineWhereNothingDrawsIsRefused)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
+    std::string error;
+    ASSERT_TRUE(sandbox->Play({"frame 2"}, &error)) << error;
+    EXPECT_FALSE(sandbox->runner->RunLine("picture one.png", &error));
+    EXPECT_NE(error.find("nothing draws pictures here"), std::string::npos) << error;
+    EXPECT_TRUE(sandbox->host->record().Texts(host::RecordKind::Picture).empty());
+    EXPECT_FALSE(std::filesystem::exists(sandbox->folder / "one.png"));
+}
+
 // A script that drew frames headless before the pictures (as the demo does,
 // its GUI running from the first line): the renderer makes the logo's
 // texture afresh, so the page shows it.
@@ -103,9 +180,116 @@ TEST(FrontEnds, PicturesAfterHeadlessFramesShowTheLogo)
     ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
     std::string error;
     ASSERT_TRUE(sandbox->Play({"gui", "openmenu settings", "frame 3", "closemenu settings", "wait 1"}, &error)) << error;
-    const auto pictures = host::RenderPictures(*sandbox->runner, sandbox->folder / "pictures", &error);
+    const auto pictures = PlayPictureScript(*sandbox, &error);
     ASSERT_EQ(pictures.size(), 4u) << error;
     ExpectTheLogoInThePage(ReadPicture(pictures.front()));
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The program in folder with these arguments after --game, its standard
+// input read from input (or empty).
+ProgramRun RunHost(const testsupport::GameFolder& folder, const std::string& arguments,
+                   const std::filesystem::path& input = "/dev/null")
+{
+    const std::filesystem::path out = folder.Path() / "out.txt";
+    const std::filesystem::path err = folder.Path() / "err.txt";
+    const std::string command = "'" + std::string(QUELLOR_HOST_PROGRAM) + "' --game '" + folder.Path().string() + "' " +
+                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "' <'" + input.string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(out), testsupport::ReadFile(err)};
+}
+
+std::string ModuleOption(const std::filesystem::path& module)
+{
+    return "--module '" + module.string() + "'";
+}
+
+// --render plays the loaded module's picture script and changes nothing a
+// player stored, though the script binds G as a player would: not the
+// file, and no copy of a damaged one is made either.
+TEST(FrontEnds, RenderPlaysTheModulesPictureScriptAndKeepsTheStoredSettings)
+{
+    testsupport::GameFolder folder;
+    const std::string stored = "skipKeybind \"F5\"\nbind F5 \"togglequellor\"\nnot a setting\n";
+    testsupport::WriteFile(folder.ConfigFile(), stored);
+    const ProgramRun run = RunHost(folder, ModuleOption(testsupport::QuellorModulePath()) + " --render pictures");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("settings  nothing is written to " + folder.ConfigFile().string() + " this run\n"),
+              std::string::npos)
+        << run.out;
+    for (const char* name : {"settings-page.png", "key-list-left.png", "capture-window.png", "toast.png"}) {
+        const Picture picture = ReadPicture(folder.Path() / "pictures" / name);
+        ASSERT_TRUE(picture.pixels) << name;
+        EXPECT_EQ(picture.width, 1280) << name;
+        EXPECT_EQ(picture.height, 720) << name;
+        EXPECT_NE(run.out.find("picture   " + (folder.Path() / "pictures" / name).string() + "\n"), std::string::npos)
+            << run.out;
+    }
+    EXPECT_NE(run.out.find("bind G"), std::string::npos) << "the script bound G in the run: " << run.out;
+    EXPECT_EQ(testsupport::ReadFile(folder.ConfigFile()), stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.ConfigFile().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the damaged file is not set aside";
+}
+
+// --render with what it cannot use: each says why on standard error, makes
+// no picture, and exits 32 and nothing else.
+TEST(FrontEnds, RenderWithNothingToDrawOrNowhereToPutItExits32)
+{
+    struct Case {
+        const char* what;
+        std::string arguments;
+        const char* said;
+    };
+    testsupport::GameFolder folder;
+    testsupport::WriteFile(folder.Path() / "afile", "x");
+    const std::filesystem::path own = testsupport::TestModulePath("good");
+    const std::vector<Case> cases = {
+        {"a module with no picture script", ModuleOption(own) + " --render pictures", "no picture script"},
+        {"no module", "--render pictures", "no picture script"},
+        {"a folder that is a file", ModuleOption(testsupport::QuellorModulePath()) + " --render afile",
+         "cannot make the folder"},
+        {"a folder under a file", ModuleOption(testsupport::QuellorModulePath()) + " --render afile/pictures",
+         "cannot make the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunHost(folder, c.arguments);
+        EXPECT_EQ(run.status, 32) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("picture   "), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "pictures" / "settings-page.png"));
+    }
+}
+
+// A picture line in any script: drawn headless, in the transcript; one that
+// cannot be written is said in the transcript and fails the run with 32.
+TEST(FrontEnds, APictureLineIsDrawnHeadlessOrFailsTheRun)
+{
+    testsupport::GameFolder folder;
+    testsupport::WriteFile(folder.Path() / "good.txt", "frame 2\npicture one.png\n");
+    testsupport::WriteFile(folder.Path() / "bad.txt", "frame 2\npicture no/such/folder/one.png\n");
+    testsupport::WriteFile(folder.Path() / "early.txt", "gui\npicture early.png\n");
+    const ProgramRun good = RunHost(folder, "--script good.txt");
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_TRUE(ReadPicture(folder.Path() / "one.png").pixels);
+    EXPECT_NE(good.out.find("picture   " + (folder.Path() / "one.png").string() + "\n"), std::string::npos) << good.out;
+    // Into a folder that is not there; before any frame; on standard input,
+    // which the renderer does not look through before it runs.
+    for (const char* script : {"--script bad.txt", "--script early.txt", "--script -"}) {
+        SCOPED_TRACE(script);
+        const ProgramRun bad = RunHost(folder, script, folder.Path() / "good.txt");
+        EXPECT_EQ(bad.status, 32) << bad.out << bad.err;
+        EXPECT_NE(bad.out.find("No picture"), std::string::npos) << bad.out;
+        EXPECT_EQ(bad.out.find("picture   "), std::string::npos) << bad.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "early.png"));
 }
 
 TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
@@ -268,7 +452,7 @@ TEST(FrontEnds, ARecordedWindowSessionReplaysHeadlessToTheSameTranscript)
     const std::string live = testsupport::ReadFile(transcript);
     const std::filesystem::path replayed = replayFolder.Path() / "replayed.txt";
     const std::string replay = "'" + std::string(QUELLOR_HOST_PROGRAM) + "' --game '" + replayFolder.Path().string() +
-                               "' --module '" + module + "' --script '" + recording + "' >'" + replayed.string() +
+                               "' --script '" + recording + "' >'" + replayed.string() +
                                "' 2>&1 </dev/null";
     ASSERT_EQ(std::system(replay.c_str()), 0) << replay;
     EXPECT_EQ(testsupport::ReadFile(replayed), live) << testsupport::ReadFile(recording);

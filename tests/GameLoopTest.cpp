@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GuiPass.h"
 #include "HostFixture.h"
 #include "PlayerInput.h"
 
@@ -29,14 +30,14 @@ class SkipWhileItPlays : public QuellorHostTest, public ::testing::WithParamInte
 TEST_P(SkipWhileItPlays, TheSkipIsReported)
 {
     Play({"togglequellor", "goal blue", GetParam()});
-    ASSERT_TRUE(host->game.ReplayPlaying());
+    ASSERT_TRUE(host->game().ReplayPlaying());
     ClearRecord();
     Play({"togglequellor", "wait 3"});
     EXPECT_EQ(GameCommands(), std::vector<std::string>{"ReadyUp"});
-    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplaySkipped), 1);
-    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplayPlayedInFull), 0);
-    ASSERT_NE(host->game.LastReplay(), nullptr);
-    EXPECT_TRUE(host->game.LastReplay()->skipped);
+    EXPECT_EQ(Count(host->record().Subjects(RecordKind::Match), host::kReplaySkipped), 1);
+    EXPECT_EQ(Count(host->record().Subjects(RecordKind::Match), host::kReplayPlayedInFull), 0);
+    ASSERT_NE(host->game().LastReplay(), nullptr);
+    EXPECT_TRUE(host->game().LastReplay()->skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterAWaitOf, SkipWhileItPlays, ::testing::Values("wait 0", "tick 0", "wait 0.1", "wait 1.5"));
@@ -56,22 +57,22 @@ class ReplayAndTheMatch : public QuellorHostTest, public ::testing::WithParamInt
 TEST_P(ReplayAndTheMatch, ANewMatchCutsTheReplayOff)
 {
     Play({"togglequellor", "goal blue", "wait 1"});
-    ASSERT_TRUE(host->game.ReplayPlaying());
+    ASSERT_TRUE(host->game().ReplayPlaying());
     ClearRecord();
     Play(GetParam().lines);
-    EXPECT_FALSE(host->game.ReplayPlaying());
-    ASSERT_NE(host->game.LastReplay(), nullptr);
-    EXPECT_TRUE(host->game.LastReplay()->cutOff);
-    EXPECT_NEAR(host->game.LastReplay()->playedSeconds, 1.0, 1e-9);
+    EXPECT_FALSE(host->game().ReplayPlaying());
+    ASSERT_NE(host->game().LastReplay(), nullptr);
+    EXPECT_TRUE(host->game().LastReplay()->cutOff);
+    EXPECT_NEAR(host->game().LastReplay()->playedSeconds, 1.0, 1e-9);
     Play({"wait 5"});
-    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplayPlayedInFull), 0);
-    EXPECT_EQ(Count(host->record.Subjects(RecordKind::Match), host::kReplayCutOff), 1);
-    EXPECT_NEAR(host->game.LastReplay()->playedSeconds, 1.0, 1e-9) << "it played no more";
+    EXPECT_EQ(Count(host->record().Subjects(RecordKind::Match), host::kReplayPlayedInFull), 0);
+    EXPECT_EQ(Count(host->record().Subjects(RecordKind::Match), host::kReplayCutOff), 1);
+    EXPECT_NEAR(host->game().LastReplay()->playedSeconds, 1.0, 1e-9) << "it played no more";
 
-    const double before = host->game.Clock();
+    const double before = host->game().Clock();
     Play({"start 3", "goal blue"});
-    EXPECT_EQ(host->game.Clock(), before) << "no replay was waited for";
-    EXPECT_EQ(host->game.ReplayCount(), 2);
+    EXPECT_EQ(host->game().Clock(), before) << "no replay was waited for";
+    EXPECT_EQ(host->game().ReplayCount(), 2);
 }
 
 const LeaveCase kLeaveCases[] = {
@@ -82,6 +83,46 @@ const LeaveCase kLeaveCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplayAndTheMatch, ::testing::ValuesIn(kLeaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A replay line starts a replay as a goal does, with no goal: the module
+// hears of it (Quellor skips it), the score stays, and it takes no words.
+TEST_F(QuellorHostTest, AReplayLineStartsAReplayWithNoGoal)
+{
+    ClearRecord();
+    Play({"replay", "replay"});
+    EXPECT_EQ(GameCommands(), (std::vector<std::string>{"ReadyUp", "ReadyUp"}));
+    EXPECT_EQ(host->game().ReplayCount(), 2);
+    EXPECT_EQ(host->match().Score(0), 0);
+    EXPECT_EQ(host->match().Score(1), 0);
+    PlayRefused({"replay blue"});
+    EXPECT_EQ(host->game().ReplayCount(), 2);
+}
+
+// A GUI pass draws the loop's frames while it lives, and leaves the loop
+// when it goes: game time after it draws nothing.
+TEST_F(QuellorHostTest, AGuiPassLeavesTheLoopWhenItGoes)
+{
+    {
+        host::GuiPass pass(*host);
+        EXPECT_EQ(host->loop().AttachedFrames(), &pass);
+        Play({"wait 0.1"});
+    }
+    EXPECT_EQ(host->loop().AttachedFrames(), nullptr);
+    const long frames = host->loop().FramesDrawn();
+    Play({"wait 1"});
+    EXPECT_EQ(host->loop().FramesDrawn(), frames);
+}
+
+// A host hands the modules its pictures while it lives, and takes them back
+// when it goes: a module left with them would read a host that is gone.
+TEST(HostLifetime, TheImageServicesGoWithTheirHost)
+{
+    {
+        const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
+        EXPECT_EQ(pluginsdk::InstalledImageServices(), &sandbox->host->images());
+    }
+    EXPECT_EQ(pluginsdk::InstalledImageServices(), nullptr);
+}
 
 struct VerbCase {
     const char* name;
@@ -102,7 +143,7 @@ TEST_P(MatchVerbs, EachIsRecordedOnce)
 {
     ClearRecord();
     Play(GetParam().lines);
-    const std::vector<std::string> texts = host->record.Texts(RecordKind::Match);
+    const std::vector<std::string> texts = host->record().Texts(RecordKind::Match);
     const auto count = [&](const char* prefix) {
         return std::count_if(texts.begin(), texts.end(),
                              [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
@@ -139,47 +180,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchVerbs, ::testing::ValuesIn(kVerbCases),
 // run by then; it leaves the loop when it goes.
 class TicksSeenByFrames : public host::FrameSource {
 public:
-    TicksSeenByFrames(host::Host& host, double frameSeconds) : host_(host)
+    TicksSeenByFrames(testsupport::GameRooms& rooms, double frameSeconds) : rooms_(rooms)
     {
-        host_.loop.AttachFrames(this, frameSeconds);
+        rooms_.loop.AttachFrames(this, frameSeconds);
     }
-    ~TicksSeenByFrames() { host_.loop.AttachFrames(nullptr); }
+    ~TicksSeenByFrames() { rooms_.loop.AttachFrames(nullptr); }
     void DrawFrame(double) override
     {
-        seen.push_back(std::lround(host_.game.Clock() / host_.game.Options().tickSeconds));
+        seen.push_back(std::lround(rooms_.game.Clock() / rooms_.game.Options().tickSeconds));
     }
     std::vector<long> seen;
 
 private:
-    host::Host& host_;
+    testsupport::GameRooms& rooms_;
 };
 
 struct FrameCase {
     const char* name;
     double frameSeconds;  // the ticks are 0.1 s apart
-    const char* wait;
+    double seconds;       // the game time that passes
     std::vector<long> ticksSeen;  // by each frame, in order
 };
 
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
-class TicksAndFrames : public QuellorHostTest, public ::testing::WithParamInterface<FrameCase> {};
+class TicksAndFrames : public ::testing::TestWithParam<FrameCase> {};
 
 // Ticks and frames run in the order of their times; a frame due on the same
 // microsecond as a tick comes after it, and shows the game as that tick
 // left it.
 TEST_P(TicksAndFrames, RunInTimeOrderTheTickFirstOnTheSameMicrosecond)
 {
-    TicksSeenByFrames frames(*host, GetParam().frameSeconds);
-    Play({GetParam().wait});
+    testsupport::GameRooms rooms;
+    TicksSeenByFrames frames(rooms, GetParam().frameSeconds);
+    rooms.loop.Advance(GetParam().seconds);
     EXPECT_EQ(frames.seen, GetParam().ticksSeen);
 }
 
 const FrameCase kFrameCases[] = {
-    {"AFrameOnEveryTick", 0.1, "wait 0.3", {1, 2, 3}},
-    {"AFrameOnEveryOtherTick", 0.2, "wait 0.6", {2, 4, 6}},
-    {"TwoFramesToATick", 0.05, "wait 0.3", {0, 1, 1, 2, 2, 3}},
-    {"FramesBetweenTheTicksOnly", 0.03, "wait 0.15", {0, 0, 0, 1, 1}},
+    {"AFrameOnEveryTick", 0.1, 0.3, {1, 2, 3}},
+    {"AFrameOnEveryOtherTick", 0.2, 0.6, {2, 4, 6}},
+    {"TwoFramesToATick", 0.05, 0.3, {0, 1, 1, 2, 2, 3}},
+    {"FramesBetweenTheTicksOnly", 0.03, 0.15, {0, 0, 0, 1, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TicksAndFrames, ::testing::ValuesIn(kFrameCases),
@@ -188,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TicksAndFrames, ::testing::ValuesIn(kFrameCases)
 TEST(MatchVerbsOfTheBuilder, TheTestsBuilderStartsItsMatchThroughTheGame)
 {
     const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithMatch(2).Build();
-    EXPECT_EQ(sandbox->host->record.Texts(RecordKind::Match), std::vector<std::string>{"match started, 2 against 2"});
+    EXPECT_EQ(sandbox->host->record().Texts(RecordKind::Match), std::vector<std::string>{"match started, 2 against 2"});
 }
 
 }  // namespace

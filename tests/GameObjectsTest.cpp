@@ -9,7 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "Host.h"
+#include "Console.h"
+#include "DeferredCalls.h"
+#include "EventHooks.h"
+#include "Game.h"
+#include "ImageStore.h"
+#include "Match.h"
+#include "ModuleFaults.h"
+#include "ModuleServices.h"
+#include "Record.h"
 #include "ModuleSession.h"
 #include "pluginsdk/GameObjectWrappers.h"
 #include "pluginsdk/GameWrapper.h"
@@ -20,7 +28,7 @@ class GameObjects : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host.match.Start(3);
+        match.Start(3);
         game = session->Wrapper();
     }
 
@@ -32,13 +40,17 @@ protected:
         return teams;
     }
 
-    host::Host host{[] {
-        host::HostOptions options;
-        options.persistSettings = false;
-        return options;
-    }()};
-    host::ModuleServices services{host.record, host.faults,  host.hooks, host.console,  host.deferred,
-                                  host.images, host.game,    host.match, host.counters};
+    // The rooms a module's services stand on, built alone.
+    host::Record record;
+    host::ModuleFaults faults{record};
+    host::Console console{record, faults};
+    host::EventHooks hooks{faults};
+    host::DeferredCalls deferred{faults};
+    host::ImageStore images{".", record};
+    host::Match match;
+    host::Game gameRoom{match, hooks, deferred, record, host::GameOptions{}};
+    host::HostCounters counters;
+    host::ModuleServices services{record, faults, hooks, console, deferred, images, gameRoom, match, counters};
     std::shared_ptr<host::ModuleSession> session = std::make_shared<host::ModuleSession>(services, 1, "probe");
     GameWrapper* game = nullptr;
 };
@@ -54,18 +66,18 @@ TEST_F(GameObjects, KeptHandlesReadTheGameAsItIsNow)
     EXPECT_EQ(gameState.GetMaxTeamSize(), 3);
 
     // Enough players join for the game's list to move elsewhere.
-    for (int i = 0; i < 200; ++i) host.match.AddPlayer("Late" + std::to_string(i), 1);
+    for (int i = 0; i < 200; ++i) match.AddPlayer("Late" + std::to_string(i), 1);
     EXPECT_EQ(players.Count(), 206);
     EXPECT_EQ(players.Get(205).GetTeamNum(), 1);
 
-    host.match.RemovePlayer("Orange1");
+    match.RemovePlayer("Orange1");
     EXPECT_EQ(orange.GetTeamNum(), 0) << "a player who left";
     EXPECT_EQ(players.Count(), 205);
 
-    host.match.RemovePlayer("You");
+    match.RemovePlayer("You");
     EXPECT_TRUE(controller.GetPRI().IsNull()) << "the local player left";
 
-    host.match.Stop();
+    match.Stop();
     EXPECT_TRUE(game->GetCurrentGameState().IsNull());
     EXPECT_EQ(players.Count(), 0);
     EXPECT_TRUE(players.Get(0).IsNull());
@@ -74,7 +86,7 @@ TEST_F(GameObjects, KeptHandlesReadTheGameAsItIsNow)
 
     // Every match's game state is at the same address: the kept handle reads
     // the new match, while the players of the old one stay gone.
-    host.match.Start(2);
+    match.Start(2);
     EXPECT_EQ(game->GetCurrentGameState().memory_address(), gameState.memory_address());
     EXPECT_EQ(Teams(players), "0011");
     EXPECT_EQ(gameState.GetMaxTeamSize(), 2);

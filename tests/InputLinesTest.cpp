@@ -59,7 +59,7 @@ TEST_P(Routing, GoesToTheGameOrStaysInTheGui)
     Play({"frame 2"});
     EXPECT_EQ(TheBindRan(), GetParam().reachesTheGame);
     // The game's key-press function ran once for it, or not at all.
-    const std::vector<std::string> events = host->record.Subjects(host::RecordKind::Event);
+    const std::vector<std::string> events = host->record().Subjects(host::RecordKind::Event);
     EXPECT_EQ(std::count(events.begin(), events.end(), host::kKeyPressEvent), GetParam().reachesTheGame ? 1 : 0);
 }
 
@@ -139,11 +139,11 @@ TEST_F(InputLines, PanelButtonsAreGameVerbs)
 {
     ClearRecord();
     Play({"panel Goal orange", "panel Teammate leaves", "panel Settings"});
-    EXPECT_EQ(host->match.Score(0), 0);
-    EXPECT_EQ(host->match.Score(1), 1);
-    EXPECT_EQ(host->match.TeamCount(0), 2);
-    EXPECT_EQ(host->match.TeamCount(1), 3) << "the other team kept every player";
-    EXPECT_EQ(host->game.ReplayCount(), 1);
+    EXPECT_EQ(host->match().Score(0), 0);
+    EXPECT_EQ(host->match().Score(1), 1);
+    EXPECT_EQ(host->match().TeamCount(0), 2);
+    EXPECT_EQ(host->match().TeamCount(1), 3) << "the other team kept every player";
+    EXPECT_EQ(host->game().ReplayCount(), 1);
     EXPECT_FALSE(host->SettingsMenuOpen()) << "the button closes the open window";
 }
 
@@ -206,13 +206,13 @@ protected:
     std::vector<std::string> Kept()
     {
         if (GetParam().history == History::ConsoleLog)
-            return std::vector<std::string>(host->console.Log().begin(), host->console.Log().end());
+            return std::vector<std::string>(host->console().Log().begin(), host->console().Log().end());
         return ToastsAsTexts(Gui().ScreenToasts());
     }
     std::vector<std::string> Added()
     {
         if (GetParam().history == History::ConsoleLog) return Texts(host::RecordKind::ConsoleOutput);
-        return ToastsAsTexts(host->record.Toasts());
+        return ToastsAsTexts(host->record().Toasts());
     }
 
 private:
@@ -272,7 +272,7 @@ TEST_F(InputLines, ThePanelShowsTheLinesTheProgramPrints)
     }
     Play({"goal blue"});
     std::vector<std::string> printed;
-    for (const host::RecordEntry& entry : host->record.Entries())
+    for (const host::RecordEntry& entry : host->record().Entries())
         printed.push_back(host::FormatEntry(entry));
     ASSERT_GT(printed.size(), host::kPanelTranscriptLines);
 

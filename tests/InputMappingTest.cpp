@@ -121,8 +121,8 @@ TEST(InputMapping, AGamepadButtonIsCapturedThroughTheWindowsPath)
     pad.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
     host::ForwardGamepads(*sandbox->runner, gamepads);
     ASSERT_TRUE(sandbox->Play({"frame 6", "tick"}));
-    EXPECT_EQ(host.console.Value("skipKeybind"), "XboxTypeS_A");
-    EXPECT_EQ(host.console.BindOf("XboxTypeS_A"), "togglequellor");
+    EXPECT_EQ(host.console().Value("skipKeybind"), "XboxTypeS_A");
+    EXPECT_EQ(host.console().BindOf("XboxTypeS_A"), "togglequellor");
 }
 
 }  // namespace

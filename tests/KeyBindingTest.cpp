@@ -53,13 +53,13 @@ TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
     gui->Click(Page().SetKeybindButton());
     EXPECT_TRUE(host->SettingsMenuOpen()) << "the button only hands the capture to the host";
     EXPECT_TRUE(ModuleCommands().empty());
-    EXPECT_EQ(host->deferred.Pending(), 1);
+    EXPECT_EQ(host->deferred().Pending(), 1);
 
     Play({"tick"});
     EXPECT_EQ(ModuleCommands(), std::vector<std::string>{"closemenu settings; openmenu quellorbind"});
     EXPECT_FALSE(host->SettingsMenuOpen());
     EXPECT_TRUE(CaptureWindowOpen());
-    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 1);
+    EXPECT_EQ(host->hooks().Count(kKeyPressHook), 1);
     gui->Frame();
     ASSERT_NE(gui->Window("Set Keybind"), nullptr);
     EXPECT_TRUE(gui->Window("Set Keybind")->Active);
@@ -69,7 +69,7 @@ TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
     EXPECT_EQ(ModuleCommands(), std::vector<std::string>{"closemenu quellorbind; openmenu settings"});
     EXPECT_TRUE(host->SettingsMenuOpen());
     EXPECT_FALSE(CaptureWindowOpen());
-    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 0);
+    EXPECT_EQ(host->hooks().Count(kKeyPressHook), 0);
     EXPECT_TRUE(ToastTexts().empty()) << "the bind waits for the host's next tick";
 
     Play({"tick"});
@@ -77,7 +77,7 @@ TEST_F(KeyCapture, CapturingGBindsTheToggleToG)
               (std::vector<std::string>{"closemenu quellorbind; openmenu settings", "bind G togglequellor"}));
     EXPECT_EQ(Value("skipKeybind"), "G");
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"togglequellor bound to G!"});
-    EXPECT_FLOAT_EQ(host->record.Toasts().back().duration, 5.0f);
+    EXPECT_FLOAT_EQ(host->record().Toasts().back().duration, 5.0f);
 
     // The key now toggles skipping; the selection is G (position 18).
     ClearRecord();
@@ -99,7 +99,7 @@ TEST_F(KeyCapture, CapturingTheBoundKeyAgainDoesNothingButSwitchBack)
     // The key's own bind still runs the toggle; the binding says nothing.
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
     EXPECT_TRUE(host->SettingsMenuOpen());
-    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 0);
+    EXPECT_EQ(host->hooks().Count(kKeyPressHook), 0);
 }
 
 TEST_F(KeyCapture, MovingTheBindUnbindsTheOldKeyFirst)
@@ -108,7 +108,7 @@ TEST_F(KeyCapture, MovingTheBindUnbindsTheOldKeyFirst)
     ClearRecord();
     Capture("H");
     std::vector<std::string> order;
-    for (const host::RecordEntry& entry : host->record.Entries()) {
+    for (const host::RecordEntry& entry : host->record().Entries()) {
         if (entry.kind == RecordKind::ConsoleCommand && entry.subject.find("menu") == std::string::npos)
             order.push_back(entry.subject);
         if (entry.kind == RecordKind::VariableChanged) order.push_back("set " + entry.subject);
@@ -116,8 +116,8 @@ TEST_F(KeyCapture, MovingTheBindUnbindsTheOldKeyFirst)
     EXPECT_EQ(order, (std::vector<std::string>{"unbind G", "set skipKeybind", "bind H togglequellor"}));
     EXPECT_EQ(Value("skipKeybind"), "H");
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"togglequellor bound to H and G is now unbound!"});
-    EXPECT_EQ(host->console.BindOf("G"), "");
-    EXPECT_EQ(host->console.BindOf("H"), "togglequellor");
+    EXPECT_EQ(host->console().BindOf("G"), "");
+    EXPECT_EQ(host->console().BindOf("H"), "togglequellor");
 }
 
 struct StoredKeyCase {
@@ -169,7 +169,7 @@ TEST_P(StoredKey, OnlyABareKeyNameEverReachesTheConsole)
     EXPECT_EQ(commands, GetParam().commands);
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{GetParam().toast});
     EXPECT_EQ(Value("skipKeybind"), "H");
-    EXPECT_EQ(host->console.Binds().size(), 1u) << "nothing else was bound or unbound";
+    EXPECT_EQ(host->console().Binds().size(), 1u) << "nothing else was bound or unbound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredKey, ::testing::ValuesIn(kStoredKeys),
@@ -185,7 +185,7 @@ TEST_F(KeyCapture, CapturingTheKeyABlankPaddedValueNamesChangesNothing)
                                                           "closemenu quellorbind; openmenu settings"}));
     // The key's own bind still runs the toggle; the binding says nothing.
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Auto Skipping is now disabled!"});
-    EXPECT_EQ(host->console.BindOf("G"), "togglequellor");
+    EXPECT_EQ(host->console().BindOf("G"), "togglequellor");
     EXPECT_EQ(Value("skipKeybind"), "G ");
 }
 
@@ -194,7 +194,7 @@ TEST_F(KeyCapture, ClosingTheWindowFirstLeavesTheCaptureWaiting)
     StartCapture();
     Play({"closemenu quellorbind"});
     EXPECT_FALSE(CaptureWindowOpen());
-    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 1);
+    EXPECT_EQ(host->hooks().Count(kKeyPressHook), 1);
     Play({"tick", "tick"});
     ClearRecord();
     Play({"key J", "tick"});
@@ -206,18 +206,27 @@ TEST_F(KeyCapture, ClosingTheWindowFirstLeavesTheCaptureWaiting)
 TEST_F(KeyCapture, AKeyOutsideTheListIsNotBound)
 {
     Capture("BackSpace");
-    EXPECT_EQ(host->console.Binds().size(), 0u);
+    EXPECT_EQ(host->console().Binds().size(), 0u);
     EXPECT_EQ(Value("skipKeybind"), "0");
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"BackSpace cannot be bound to togglequellor!"});
     EXPECT_TRUE(host->SettingsMenuOpen());
-    EXPECT_EQ(host->hooks.Count(kKeyPressHook), 0);
+    EXPECT_EQ(host->hooks().Count(kKeyPressHook), 0);
 }
 
-TEST_F(KeyCapture, KeyNamesCompareCaseSensitively)
+// A game that names a key in lower case.
+class LowerCaseKeyCapture : public KeyCapture {
+protected:
+    void SetUp() override
+    {
+        builder.WithOptions([](host::HostOptions& options) { options.testing.extraKeyNames = {"g"}; });
+        KeyCapture::SetUp();
+    }
+};
+
+TEST_F(LowerCaseKeyCapture, KeyNamesCompareCaseSensitively)
 {
-    host->match.AddKeyName("g");  // a key the game names in lower case
     Capture("g");
-    EXPECT_EQ(host->console.Binds().size(), 0u);
+    EXPECT_EQ(host->console().Binds().size(), 0u);
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"g cannot be bound to togglequellor!"});
 }
 
@@ -278,12 +287,12 @@ TEST_F(KeyCapture, ADeferredBindQueuedBeforeUnloadNeverRuns)
 {
     StartCapture();
     Play({"key G"});
-    EXPECT_EQ(host->deferred.Pending(), 1);
+    EXPECT_EQ(host->deferred().Pending(), 1);
     Play({"unload Quellor"});
-    EXPECT_EQ(host->deferred.Pending(), 0);
+    EXPECT_EQ(host->deferred().Pending(), 0);
     Play({"tick"});
     EXPECT_EQ(Value("skipKeybind"), "0");
-    EXPECT_TRUE(host->console.Binds().empty());
+    EXPECT_TRUE(host->console().Binds().empty());
 }
 
 // Counts the stored settings' writes: each save ends in one rename.
@@ -315,7 +324,7 @@ TEST_F(OneWritePerAction, EachPlayerActionWritesTheSettingsOnce)
         std::function<bool()> done;  // what the action changed, stored
     };
     const auto stored = [this](const std::string& text) {
-        return testsupport::ReadFile(host->settings.File()).find(text) != std::string::npos;
+        return testsupport::ReadFile(host->settings().File()).find(text) != std::string::npos;
     };
     const Action actions[] = {
         {"a key capture that binds G", [this] { Capture("G"); }, [&] { return stored("bind G \"togglequellor\""); }},
@@ -331,7 +340,7 @@ TEST_F(OneWritePerAction, EachPlayerActionWritesTheSettingsOnce)
         SCOPED_TRACE(action.what);
         const int before = files->renames;
         action.act();
-        EXPECT_TRUE(action.done()) << testsupport::ReadFile(host->settings.File());
+        EXPECT_TRUE(action.done()) << testsupport::ReadFile(host->settings().File());
         const bool changes = std::string(action.what) != "a line that changes nothing";
         EXPECT_EQ(files->renames - before, changes ? 1 : 0);
     }

@@ -32,30 +32,30 @@ const std::vector<std::pair<RecordKind, std::string>> kLoadSequenceAfterImage = 
 
 TEST_F(QuellorHostTest, LoadRegistersEverythingInOrder)
 {
-    auto entries = ModuleEntries(host->record);
+    auto entries = ModuleEntries(host->record());
     ASSERT_GE(entries.size(), 1u);
     EXPECT_EQ(entries.front(), std::make_pair(RecordKind::Image, std::string("./bakkesmod/data/assets/quellor_logo.tga")));
     entries.erase(entries.begin());
     EXPECT_EQ(entries, kLoadSequenceAfterImage);
-    const auto logo = host->images.ToastTexture("quellor_logo");
+    const auto logo = host->images().ToastTexture("quellor_logo");
     ASSERT_NE(logo, nullptr) << "the toast texture is the logo file";
     EXPECT_EQ(logo->path, "./bakkesmod/data/assets/quellor_logo.tga");
-    EXPECT_EQ(host->console.CommandDescription("togglequellor"), "Bind to Toggle Replay Skip");
+    EXPECT_EQ(host->console().CommandDescription("togglequellor"), "Bind to Toggle Replay Skip");
     for (const char* name : {"skipKeybind", "skipMissingCheckbox", "skipEnableCheckbox"})
-        EXPECT_EQ(host->console.Value(name), "0") << name;
+        EXPECT_EQ(host->console().Value(name), "0") << name;
 
-    const host::Console::Variable* keybind = host->console.FindVariable("skipKeybind");
+    const host::Console::Variable* keybind = host->console().FindVariable("skipKeybind");
     ASSERT_NE(keybind, nullptr);
     EXPECT_EQ(keybind->settings.description, "Toggle Quellor keybind");
     EXPECT_FALSE(keybind->settings.searchable);
     EXPECT_FALSE(keybind->settings.hasMin);
     EXPECT_FALSE(keybind->settings.hasMax);
     EXPECT_TRUE(keybind->settings.saveToConfig);
-    EXPECT_EQ(host->console.FindVariable("skipMissingCheckbox")->settings.description,
+    EXPECT_EQ(host->console().FindVariable("skipMissingCheckbox")->settings.description,
               "Don't skip when teammate is missing");
-    EXPECT_EQ(host->console.FindVariable("skipEnableCheckbox")->settings.description,
+    EXPECT_EQ(host->console().FindVariable("skipEnableCheckbox")->settings.description,
               "Re-enable skipping when match ends");
-    EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 0) << "the match-end hook waits for the option";
+    EXPECT_EQ(host->hooks().Count(host::kMatchEndedEvent), 0) << "the match-end hook waits for the option";
     EXPECT_NE(module->settingsWindow, nullptr);
     EXPECT_NE(module->pluginWindow, nullptr);
 }
@@ -71,10 +71,10 @@ protected:
 
 TEST_F(WithoutLogo, LoadGoesOnAndTheReplayIsStillSkipped)
 {
-    auto entries = ModuleEntries(host->record);
+    auto entries = ModuleEntries(host->record());
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), std::make_pair(RecordKind::Image, std::string("./bakkesmod/data/assets/quellor_logo.tga")));
-    EXPECT_EQ(host->images.ToastTexture("quellor_logo"), nullptr) << "no picture could be read";
+    EXPECT_EQ(host->images().ToastTexture("quellor_logo"), nullptr) << "no picture could be read";
     // The failed texture is tried again, then everything else follows as usual.
     entries.erase(entries.begin(), entries.begin() + 2);
     EXPECT_EQ(entries, kLoadSequenceAfterImage);

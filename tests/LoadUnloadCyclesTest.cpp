@@ -19,7 +19,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        host::LoadedModule* module = host.modules.Load(testsupport::QuellorModulePath());
+        host::LoadedModule* module = testsupport::LoadLine(runner, testsupport::QuellorModulePath());
         ASSERT_NE(module, nullptr);
         ASSERT_TRUE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the question sees a loaded module";
         const host::OwnerId owner = module->id;
@@ -36,22 +36,22 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
             gui.Click(demo::QuellorPage(gui.Pass()).SetKeybindButton());
             ASSERT_TRUE(runner.RunLine("tick"));
             ASSERT_TRUE(runner.RunLine("key K"));
-            ASSERT_EQ(host.deferred.Pending(), 1);
+            ASSERT_EQ(host.deferred().Pending(), 1);
         }
 
         ASSERT_TRUE(runner.RunLine("unload Quellor"));
         EXPECT_FALSE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the system loader unmapped it";
-        EXPECT_EQ(host.hooks.CountOwnedBy(owner), 0);
-        EXPECT_EQ(host.console.CountOwnedBy(owner), 0);
-        EXPECT_EQ(host.deferred.Pending(), 0);
+        EXPECT_EQ(host.hooks().CountOwnedBy(owner), 0);
+        EXPECT_EQ(host.console().CountOwnedBy(owner), 0);
+        EXPECT_EQ(host.deferred().Pending(), 0);
 
-        host.record.Clear();
+        host.ForgetRecord();
         for (const char* line : {"goal blue", "end", "tick", "key K", "start 3"})
             ASSERT_TRUE(runner.RunLine(line)) << line;
-        ASSERT_TRUE(host.record.Subjects(host::RecordKind::GameCommand).empty());
-        ASSERT_TRUE(host.record.Toasts().empty());
-        EXPECT_EQ(host.console.Value("skipKeybind"), "0") << "the queued bind was dropped";
-        host.record.Clear();
+        ASSERT_TRUE(host.record().Subjects(host::RecordKind::GameCommand).empty());
+        ASSERT_TRUE(host.record().Toasts().empty());
+        EXPECT_EQ(host.console().Value("skipKeybind"), "0") << "the queued bind was dropped";
+        host.ForgetRecord();
     }
 }
 

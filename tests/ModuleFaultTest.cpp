@@ -27,8 +27,8 @@ protected:
         ASSERT_NE(thrower, nullptr) << sandbox->loadError;
         host = sandbox->host.get();
         runner = sandbox->runner.get();
-        std::string error;
-        ASSERT_NE(host->modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
+        ASSERT_NE(testsupport::LoadLine(*runner, testsupport::QuellorModulePath()), nullptr)
+            << host->modules().LastRefusalReason();
         gui = sandbox->gui.get();
     }
 
@@ -41,7 +41,7 @@ protected:
 
     int ThrowerFaults() const
     {
-        const auto& entries = host->record.Entries();
+        const auto& entries = host->record().Entries();
         return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const host::RecordEntry& entry) {
             return entry.kind == RecordKind::ModuleFault && entry.module == "Thrower";
         }));
@@ -50,10 +50,10 @@ protected:
     // A goal, and whether Quellor skipped its replay at once.
     bool QuellorSkipsAGoal()
     {
-        host->record.Clear();
+        host->ForgetRecord();
         runner->RunLine("goal blue");
-        const auto commands = host->record.Subjects(RecordKind::GameCommand);
-        return commands == std::vector<std::string>{"ReadyUp"} && !host->game.ReplayPlaying();
+        const auto commands = host->record().Subjects(RecordKind::GameCommand);
+        return commands == std::vector<std::string>{"ReadyUp"} && !host->game().ReplayPlaying();
     }
 
     std::unique_ptr<testsupport::Sandbox> sandbox;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EveryPlaceAModuleIsCalled, ::testing::ValuesIn(k
 TEST_F(ThrowingBesideQuellor, EveryReplayIsSkippedThoughAnEarlierHandlerThrows)
 {
     for (int goal = 0; goal < 5; ++goal) EXPECT_TRUE(QuellorSkipsAGoal()) << "goal " << goal;
-    EXPECT_EQ(host->hooks.CountOwnedBy(thrower->id), 1) << "the thrower's hook stays, and throws again each time";
+    EXPECT_EQ(host->hooks().CountOwnedBy(thrower->id), 1) << "the thrower's hook stays, and throws again each time";
 }
 
 TEST_F(ThrowingBesideQuellor, UnloadingTheThrowerLeavesNothingOfIt)
@@ -114,17 +114,17 @@ TEST_F(ThrowingBesideQuellor, UnloadingTheThrowerLeavesNothingOfIt)
     Play({"goal blue", "throwcommand", "throwValue 1", "openmenu throwerwindow", "openmenu settings", "frame",
           "throwlater"});
     const host::OwnerId owner = thrower->id;
-    ASSERT_EQ(host->deferred.Pending(), 1);
+    ASSERT_EQ(host->deferred().Pending(), 1);
     Play({"unload Thrower"});
-    host->record.Clear();
+    host->ForgetRecord();
 
     Play({"tick", "throwValue 2", "frame"});
     for (const char* gone : {"throwcommand", "openmenu throwerwindow"})
         EXPECT_FALSE(runner->RunLine(gone)) << gone << ": the console no longer knows it";
     EXPECT_EQ(ThrowerFaults(), 0);
-    EXPECT_EQ(host->hooks.CountOwnedBy(owner), 0);
-    EXPECT_EQ(host->console.CountOwnedBy(owner), 0);
-    EXPECT_EQ(host->deferred.Pending(), 0);
+    EXPECT_EQ(host->hooks().CountOwnedBy(owner), 0);
+    EXPECT_EQ(host->console().CountOwnedBy(owner), 0);
+    EXPECT_EQ(host->deferred().Pending(), 0);
     EXPECT_TRUE(QuellorSkipsAGoal());
 }
 

@@ -55,25 +55,32 @@ TEST_P(BadModule, IsRefusedAndTheHostGoesOn)
     const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithoutMatch().Build();
     host::Host& host = *sandbox->host;
 
-    std::string error;
-    host::ModuleRefusal refusal = host::ModuleRefusal::None;
     const std::filesystem::path file = GetParam().make(sandbox->folder);
-    EXPECT_EQ(host.modules.Load(file, &error, &refusal), nullptr);
-    EXPECT_EQ(refusal, GetParam().refusal) << error;
+    EXPECT_EQ(testsupport::LoadLine(*sandbox->runner, file), nullptr);
+    const std::string error = host.modules().LastRefusalReason();
+    EXPECT_EQ(host.modules().LastRefusal(), GetParam().refusal) << error;
     // The system's own text sits inside the host's sentence: its
     // placeholders filled in, and no full stop of its own.
     for (const char* misfit : {"%1", ".)", ".;", "\n"}) EXPECT_EQ(error.find(misfit), std::string::npos) << error;
     EXPECT_FALSE(host::LibraryIsLoaded(file)) << "a refused module is unmapped again";
-    EXPECT_TRUE(host.modules.All().empty());
-    EXPECT_EQ(host.hooks.Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";
-    EXPECT_FALSE(host.console.HasCommand("testcommand"));
-    ASSERT_FALSE(host.record.Entries().empty());
-    EXPECT_EQ(host.record.Entries().back().kind, host::RecordKind::Module) << "the refusal is reported";
+    EXPECT_TRUE(host.modules().All().empty());
+    EXPECT_EQ(host.hooks().Count(host::kMatchEndedEvent), 0) << "nothing of a refused module stays registered";
+    EXPECT_FALSE(host.console().HasCommand("testcommand"));
+    // The loader reports the refusal, and the line says it was not loaded.
+    const auto& entries = host.record().Entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].kind, host::RecordKind::Module);
+    EXPECT_EQ(entries[entries.size() - 2].text.rfind("refused ", 0), 0u) << entries[entries.size() - 2].text;
+    EXPECT_EQ(entries.back().kind, host::RecordKind::ConsoleOutput);
+    EXPECT_EQ(entries.back().text, "Not loaded: " + error);
 
     // A good module loaded afterwards works.
-    ASSERT_NE(host.modules.Load(testsupport::QuellorModulePath(), &error), nullptr) << error;
+    ASSERT_NE(testsupport::LoadLine(*sandbox->runner, testsupport::QuellorModulePath()), nullptr)
+        << host.modules().LastRefusalReason();
+    EXPECT_EQ(host.modules().LastRefusal(), host::ModuleRefusal::None) << "the refusal before is not this load's";
+    EXPECT_EQ(host.modules().LastRefusalReason(), "");
     ASSERT_TRUE(sandbox->Play({"start 3", "goal blue"}));
-    EXPECT_EQ(host.record.Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
+    EXPECT_EQ(host.record().Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadModule, ::testing::ValuesIn(kBadModules),
@@ -81,10 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadModule, ::testing::ValuesIn(kBadModules),
 
 TEST_F(QuellorHostTest, TheSameModuleIsNotLoadedTwice)
 {
-    std::string error;
-    host::ModuleRefusal refusal = host::ModuleRefusal::None;
-    EXPECT_EQ(host->modules.Load(testsupport::QuellorModulePath(), &error, &refusal), nullptr);
-    EXPECT_EQ(refusal, host::ModuleRefusal::AlreadyLoaded) << error;
+    EXPECT_EQ(testsupport::LoadLine(*runner, testsupport::QuellorModulePath()), nullptr);
+    EXPECT_EQ(host->modules().LastRefusal(), host::ModuleRefusal::AlreadyLoaded) << host->modules().LastRefusalReason();
     EXPECT_EQ(ReplayHooks(), 1);
 }
 
@@ -98,15 +103,13 @@ TEST_F(QuellorHostTest, ASecondCopyOfALoadedModuleIsRefusedAndTheFirstStays)
         sandbox->folder / ("Copy" + testsupport::QuellorModulePath().extension().string());
     std::filesystem::copy_file(testsupport::QuellorModulePath(), copy);
 
-    std::string error;
-    host::ModuleRefusal refusal = host::ModuleRefusal::None;
-    EXPECT_EQ(host->modules.Load(copy, &error, &refusal), nullptr);
-    EXPECT_EQ(refusal, host::ModuleRefusal::CopyLoaded) << error;
+    EXPECT_EQ(testsupport::LoadLine(*runner, copy), nullptr);
+    EXPECT_EQ(host->modules().LastRefusal(), host::ModuleRefusal::CopyLoaded) << host->modules().LastRefusalReason();
     EXPECT_FALSE(host::LibraryIsLoaded(copy));
-    ASSERT_EQ(host->modules.All().size(), 1u);
-    EXPECT_EQ(host->modules.All().front().get(), module);
-    ASSERT_NE(host->console.FindVariable("skipMissingCheckbox"), nullptr);
-    EXPECT_EQ(host->console.FindVariable("skipMissingCheckbox")->owner, module->id);
+    ASSERT_EQ(host->modules().All().size(), 1u);
+    EXPECT_EQ(host->modules().All().front().get(), module);
+    ASSERT_NE(host->console().FindVariable("skipMissingCheckbox"), nullptr);
+    EXPECT_EQ(host->console().FindVariable("skipMissingCheckbox")->owner, module->id);
     EXPECT_EQ(Value("skipMissingCheckbox"), "1");
     EXPECT_EQ(ReplayHooks(), 1);
     ClearRecord();
@@ -143,10 +146,10 @@ TEST_P(ASecondCopy, IsRefusedAndUnloadingTheFirstUnmapsEveryCopy)
     const std::filesystem::path copy = GetParam().make(sandbox->folder);
     std::string error;
     EXPECT_FALSE(runner->RunLine("load " + copy.u8string(), &error));
-    ASSERT_EQ(host->modules.All().size(), 1u) << error;
+    ASSERT_EQ(host->modules().All().size(), 1u) << error;
 
     Play({"unload Quellor"});
-    EXPECT_TRUE(host->modules.All().empty());
+    EXPECT_TRUE(host->modules().All().empty());
     EXPECT_FALSE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the first module is unmapped";
     EXPECT_FALSE(host::LibraryIsLoaded(copy)) << "the copy is unmapped";
 }
@@ -165,10 +168,10 @@ TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
     PlayRefused({"togglequellor"});
     EXPECT_TRUE(GameCommands().empty());
     EXPECT_TRUE(ToastTexts().empty());
-    EXPECT_TRUE(host->record.Subjects(host::RecordKind::HookAdded).empty());
-    EXPECT_EQ(host->hooks.CountOwnedBy(owner), 0);
-    EXPECT_EQ(host->console.CountOwnedBy(owner), 0);
-    EXPECT_FALSE(host->console.HasCommand("togglequellor"));
+    EXPECT_TRUE(host->record().Subjects(host::RecordKind::HookAdded).empty());
+    EXPECT_EQ(host->hooks().CountOwnedBy(owner), 0);
+    EXPECT_EQ(host->console().CountOwnedBy(owner), 0);
+    EXPECT_FALSE(host->console().HasCommand("togglequellor"));
     EXPECT_EQ(Value("skipEnableCheckbox"), "1") << "variables and their values outlive the module";
 }
 

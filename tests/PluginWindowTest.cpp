@@ -24,8 +24,8 @@ TEST_F(PluginWindows, AWindowThatBlocksGameInputKeepsTheKeysFromTheGameAndTheBin
     ClearRecord();
     Play({"key T"});
     EXPECT_TRUE(ToastTexts().empty()) << "the bind did not run";
-    EXPECT_TRUE(host->record.Subjects(host::RecordKind::Event).size() == 1 &&
-                host->record.Subjects(host::RecordKind::Event)[0] == "T")
+    EXPECT_TRUE(host->record().Subjects(host::RecordKind::Event).size() == 1 &&
+                host->record().Subjects(host::RecordKind::Event)[0] == "T")
         << "the game's key-press function did not run";
 
     Play({"closemenu blocker", "key T"});

@@ -388,30 +388,64 @@ TEST(Program, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingRuns)
     EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
 }
 
-// A session recorded with --record replays with --script, in a fresh game
-// folder, to the same transcript; a script that draws frames runs its GUI
-// from its first line, so the page acts while the script runs.
-TEST(Program, ARecordedSessionReplaysToTheSameTranscript)
+// A session recorded with --record is a script that stands alone: its
+// --module is a load line in it, and its first lines say what the stored
+// settings were. It replays with --script and nothing else, in a fresh game
+// folder holding those settings, to the same transcript; a script that draws
+// frames runs its GUI from its first line, so the page acts while the script
+// runs.
+TEST(Program, ARecordedSessionReplaysWithTheScriptAloneToTheSameTranscript)
 {
     GameFolder live;
     GameFolder again;
-    const std::string module = " --module " + Quoted(testsupport::QuellorModulePath());
+    const std::string stored = "skipMissingCheckbox \"0\"\nbind F5 \"togglequellor\"\n";
+    WriteFile(live.ConfigFile(), stored);
+    WriteFile(again.ConfigFile(), stored);
+    const std::string module = Quoted(testsupport::QuellorModulePath());
     WriteFile(live.Path() / "play.txt",
               "start 3\nopenmenu settings\nframe 2\nclick 1150 600\nwait 0.35\nskipMissingCheckbox 1\n"
               "leave Blue1\ngoal blue\nwait 1.234567\npress F2\ntype \"x y\"\nwheel -1\npad XboxTypeS_B\n"
-              "panel Goal orange\ntogglequellor\nwait 3\n");
+              "panel Goal orange\ntogglequellor\nkey F5\nwait 3\n");
     const std::filesystem::path recording = live.Path() / "session.txt";
-    const ProgramRun first = RunProgram(live, "--game " + Quoted(live.Path()) + module + " --script play.txt --record " +
-                                                  Quoted(recording));
+    const ProgramRun first = RunProgram(live, "--game " + Quoted(live.Path()) + " --module " + module +
+                                                  " --script play.txt --record " + Quoted(recording));
     EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
-    EXPECT_NE(first.out.find("0 bad line(s)"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("0 bad line(s), 0 module(s) refused"), std::string::npos) << first.out;
     EXPECT_TRUE(AnyContains(PrintedLines(first.out, "toast"), "teammate is missing")) << first.out;
     EXPECT_TRUE(AnyContains(PrintedLines(first.out, "event"), "(LeftMouseButton)")) << "the click on the game view";
+    EXPECT_TRUE(AnyContains(PrintedLines(first.out, "settings"), "restored bind F5")) << first.out;
 
-    const ProgramRun replay =
-        RunProgram(again, "--game " + Quoted(again.Path()) + module + " --script " + Quoted(recording));
+    // The notes first, the stored lines among them; then the load line,
+    // before every other line.
+    std::istringstream lines(ReadFile(recording));
+    std::vector<std::string> notes;
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("#", 0) == 0) notes.push_back(line);
+    EXPECT_EQ(line, "load " + testsupport::QuellorModulePath().u8string()) << ReadFile(recording);
+    ASSERT_EQ(notes.size(), 4u) << ReadFile(recording);
+    EXPECT_EQ(notes[1].rfind("# the stored settings when this began", 0), 0u) << notes[1];
+    EXPECT_EQ(notes[2], "#     skipMissingCheckbox \"0\"");
+    EXPECT_EQ(notes[3], "#     bind F5 \"togglequellor\"");
+
+    const ProgramRun replay = RunProgram(again, "--game " + Quoted(again.Path()) + " --script " + Quoted(recording));
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.out, first.out) << ReadFile(recording);
+}
+
+// With nothing stored, the recording says so.
+TEST(Program, ARecordingSaysWhenNothingWasStored)
+{
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", "note hello\n");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --script play.txt --record s.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::istringstream lines(ReadFile(folder.Path() / "s.txt"));
+    std::vector<std::string> notes;
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("#", 0) == 0) notes.push_back(line);
+    EXPECT_EQ(line, "note hello");
+    EXPECT_TRUE(AnyContains(notes, "no stored settings when this began")) << ReadFile(folder.Path() / "s.txt");
+    EXPECT_FALSE(AnyContains(notes, "the stored settings when")) << ReadFile(folder.Path() / "s.txt");
 }
 
 // Every line the program prints is one record: a kind name in its column,

@@ -48,7 +48,7 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
     Play({std::string("skipMissingCheckbox ") + (c.holdBackWhenShort ? "1" : "0")});
     Play(c.setup);
     ClearRecord();
-    host->counters.gameObjectQueries = 0;
+    const long queriesBefore = host->counters().gameObjectQueries;
 
     for (int goal = 0; goal < 2; ++goal) Play({"goal blue"});
 
@@ -62,7 +62,7 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
         EXPECT_TRUE(GameCommands().empty());
         EXPECT_EQ(ToastTexts(), (std::vector<std::string>{"Not skipping because teammate is missing!",
                                                           "Not skipping because teammate is missing!"}));
-        const host::ToastRecord& toast = host->record.Toasts().front();
+        const host::ToastRecord& toast = host->record().Toasts().front();
         EXPECT_EQ(toast.title, "Quellor");
         EXPECT_EQ(toast.texture, "quellor_logo");
         EXPECT_FLOAT_EQ(toast.duration, 5.0f);
@@ -75,7 +75,7 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
                   (std::vector<std::string>{host::kReplayPlaying, host::kReplayPlayedInFull, host::kReplayPlaying}));
     }
     if (!c.holdBackWhenShort) {
-        EXPECT_EQ(host->counters.gameObjectQueries, 0) << "with the option off the game is not asked";
+        EXPECT_EQ(host->counters().gameObjectQueries, queriesBefore) << "with the option off the game is not asked";
     }
 }
 

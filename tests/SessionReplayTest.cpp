@@ -44,7 +44,7 @@ void PrintTo(const Line& line, std::ostream* out)
 std::vector<Line> Transcript(const testsupport::Sandbox& sandbox, std::size_t first)
 {
     std::vector<Line> lines;
-    const auto& entries = sandbox.host->record.Entries();
+    const auto& entries = sandbox.host->record().Entries();
     const std::string folder = sandbox.folder.string();
     for (std::size_t i = first; i < entries.size(); ++i) {
         std::string text = entries[i].text;
@@ -60,13 +60,13 @@ std::vector<Line> Transcript(const testsupport::Sandbox& sandbox, std::size_t fi
 // of real length come.
 class WindowSession {
 public:
-    WindowSession() : sandbox_(testsupport::SandboxBuilder().WithoutMatch().Build()), recorder_(Host().loop, [this](std::string_view text, std::string&) {
+    WindowSession() : sandbox_(testsupport::SandboxBuilder().WithoutMatch().Build()), recorder_(Host().loop(), [this](std::string_view text, std::string&) {
           script_ += text;
           return true;
       })
     {
         EXPECT_NE(sandbox_->module, nullptr) << sandbox_->loadError;
-        first_ = Host().record.Entries().size();
+        first_ = Host().record().Entries().size();
         sandbox_->runner->SetRecorder(&recorder_);
         sandbox_->runner->OpenWindowSession();
         Pass(0.2);
@@ -84,7 +84,7 @@ public:
         std::int64_t left = host::ToMicros(seconds);
         for (std::int64_t slice = 7013; left > 0; slice = 7013 + (slice * 7919) % 22000) {
             const std::int64_t step = std::min(slice, left);
-            Host().loop.AdvanceMicros(step);
+            sandbox_->runner->Input().PassTime(step);
             left -= step;
         }
     }
@@ -189,30 +189,30 @@ TEST(SessionReplay, AWindowSessionReplaysHeadlessToTheSameTranscript)
         PlayTheSession(live);
         host::Host& played = live.Host();
         // The session did what the player did.
-        EXPECT_EQ(played.console.Value("skipMissingCheckbox"), "1");
-        EXPECT_EQ(played.console.Value("skipEnableCheckbox"), "1");
-        EXPECT_EQ(played.match.Score(0), 2);
-        EXPECT_EQ(played.game.ReplayCount(), 2);
-        EXPECT_EQ(played.console.Value("skipKeybind"), "LeftBracket") << "the pick in the list moved the bind from F1";
-        EXPECT_EQ(played.console.BindOf("LeftBracket"), "togglequellor");
-        EXPECT_EQ(played.console.BindOf("F1"), "");
+        EXPECT_EQ(played.console().Value("skipMissingCheckbox"), "1");
+        EXPECT_EQ(played.console().Value("skipEnableCheckbox"), "1");
+        EXPECT_EQ(played.match().Score(0), 2);
+        EXPECT_EQ(played.game().ReplayCount(), 2);
+        EXPECT_EQ(played.console().Value("skipKeybind"), "LeftBracket") << "the pick in the list moved the bind from F1";
+        EXPECT_EQ(played.console().BindOf("LeftBracket"), "togglequellor");
+        EXPECT_EQ(played.console().BindOf("F1"), "");
         // The first goal skipped; the second held back, then F1 switched
         // skipping off while it played.
-        EXPECT_EQ(played.record.Subjects(RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
-        EXPECT_EQ(played.console.Value("skipEnableCheckbox"), "1");
-        const std::vector<std::string> events = played.record.Subjects(RecordKind::Event);
+        EXPECT_EQ(played.record().Subjects(RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
+        EXPECT_EQ(played.console().Value("skipEnableCheckbox"), "1");
+        const std::vector<std::string> events = played.record().Subjects(RecordKind::Event);
         EXPECT_EQ(std::count(events.begin(), events.end(), host::kKeyPressEvent), 3)
             << "F1 during the capture, F1 bound, and the click on the game view";
         script = live.Script();
         transcript = live.Transcript();
-        binds = played.console.Binds();
-        clock = played.game.Clock();
-        frames = played.loop.FramesDrawn();
+        binds = played.console().Binds();
+        clock = played.game().Clock();
+        frames = played.loop().FramesDrawn();
     }
 
     const auto replay = testsupport::SandboxBuilder().WithoutMatch().Build();
     ASSERT_NE(replay->module, nullptr) << replay->loadError;
-    const std::size_t first = replay->host->record.Entries().size();
+    const std::size_t first = replay->host->record().Entries().size();
     std::istringstream lines(script);
     std::string line;
     int number = 0;
@@ -222,9 +222,9 @@ TEST(SessionReplay, AWindowSessionReplaysHeadlessToTheSameTranscript)
         EXPECT_TRUE(replay->runner->RunLine(line, &error)) << "line " << number << ": " << line << ": " << error;
     }
     EXPECT_EQ(Transcript(*replay, first), transcript) << script;
-    EXPECT_EQ(replay->host->console.Binds(), binds);
-    EXPECT_EQ(replay->host->game.Clock(), clock);
-    EXPECT_EQ(replay->host->loop.FramesDrawn(), frames);
+    EXPECT_EQ(replay->host->console().Binds(), binds);
+    EXPECT_EQ(replay->host->game().Clock(), clock);
+    EXPECT_EQ(replay->host->loop().FramesDrawn(), frames);
 }
 
 // The recording carries the game time to the microsecond: waits in pieces
@@ -235,15 +235,15 @@ TEST(SessionReplay, GameTimeInPiecesRunsTheSameTicksAndFrames)
     const auto pieces = testsupport::SandboxBuilder().WithoutModule().Build();
     whole->runner->RunLine("gui");
     pieces->runner->RunLine("gui");
-    whole->host->loop.Advance(2.0);
+    ASSERT_TRUE(whole->runner->RunLine("wait 2"));
     std::int64_t left = host::ToMicros(2.0);
     for (std::int64_t slice = 1; left > 0; slice = (slice * 7 + 3) % 40000 + 1) {
-        pieces->host->loop.AdvanceMicros(std::min(slice, left));
+        ASSERT_TRUE(pieces->runner->RunLine(host::WaitLine(std::min(slice, left))));
         left -= std::min(slice, left);
     }
-    EXPECT_EQ(pieces->host->game.Clock(), whole->host->game.Clock());
-    EXPECT_EQ(pieces->host->loop.FramesDrawn(), whole->host->loop.FramesDrawn());
-    EXPECT_EQ(whole->host->loop.FramesDrawn(), 119) << "60 frames a second; the 120th falls after the last tick";
+    EXPECT_EQ(pieces->host->game().Clock(), whole->host->game().Clock());
+    EXPECT_EQ(pieces->host->loop().FramesDrawn(), whole->host->loop().FramesDrawn());
+    EXPECT_EQ(whole->host->loop().FramesDrawn(), 119) << "60 frames a second; the 120th falls after the last tick";
 }
 
 // A note made while a line runs (a panel button pressed in a frame of a
@@ -251,8 +251,8 @@ TEST(SessionReplay, GameTimeInPiecesRunsTheSameTicksAndFrames)
 // lines it comes at its own time.
 TEST(SessionReplay, NotesAddNoGameTime)
 {
-    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
-    host::GameLoop& loop = sandbox->host->loop;
+    testsupport::GameRooms rooms;
+    host::GameLoop& loop = rooms.loop;
     std::string out;
     host::SessionRecorder recorder(loop, [&out](std::string_view text, std::string&) {
         out += text;

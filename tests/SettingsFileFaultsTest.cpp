@@ -51,7 +51,7 @@ std::unique_ptr<testsupport::Sandbox> StartIn(const GameFolder& folder,
 std::string SettingsReports(const host::Host& host)
 {
     std::string all;
-    for (const std::string& text : host.record.Texts(host::RecordKind::Settings)) all += text + "\n";
+    for (const std::string& text : host.record().Texts(host::RecordKind::Settings)) all += text + "\n";
     return all;
 }
 
@@ -105,7 +105,7 @@ TEST_P(ASaveFailingAt, LeavesTheOldFileAndNoTemporaryOneAndSaysWhy)
     auto sandbox = StartIn(folder, fileSystem);
     host::Host& host = *sandbox->host;
     const std::string before = ReadFile(folder.ConfigFile());
-    host.record.Clear();
+    host.ForgetRecord();
 
     fileSystem->armed = true;
     sandbox->runner->RunLine("skipEnableCheckbox 1");
@@ -147,14 +147,14 @@ TEST(SettingsFileFaults, AFileThatCannotBeReadIsNeverWrittenOver)
     WriteFile(folder.ConfigFile(), kStored);
     auto sandbox = StartIn(folder, std::make_shared<FailingRead>());
     host::Host& host = *sandbox->host;
-    EXPECT_FALSE(host.settings.SavingEnabled());
+    EXPECT_FALSE(host.settings().SavingEnabled());
     EXPECT_NE(SettingsReports(host).find(kReadFailure), std::string::npos) << SettingsReports(host);
-    EXPECT_EQ(host.console.Value("skipMissingCheckbox"), "0") << "nothing was read";
-    const int failedBefore = host.settings.FailedSaves();
+    EXPECT_EQ(host.console().Value("skipMissingCheckbox"), "0") << "nothing was read";
+    const int failedBefore = host.settings().FailedSaves();
 
     sandbox->runner->RunLine("skipEnableCheckbox 1");
     EXPECT_EQ(ReadFile(folder.ConfigFile()), kStored);
-    EXPECT_EQ(host.settings.FailedSaves(), failedBefore + 1);
+    EXPECT_EQ(host.settings().FailedSaves(), failedBefore + 1);
 }
 
 // A real failure of the system's: a folder where the temporary file goes.
@@ -165,7 +165,7 @@ TEST(SettingsFileFaults, ATemporaryNameTheSystemRefusesIsReportedWithItsReason)
     auto sandbox = StartIn(folder);
     const std::string before = ReadFile(folder.ConfigFile());
     std::filesystem::create_directories(TemporaryFile(folder));
-    sandbox->host->record.Clear();
+    sandbox->host->ForgetRecord();
 
     sandbox->runner->RunLine("skipEnableCheckbox 1");
     EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
@@ -203,7 +203,7 @@ TEST_P(TheTemporaryNameHeldBy, IsNeverFollowedOrOpened)
     auto sandbox = StartIn(folder);
     const std::string before = ReadFile(folder.ConfigFile());
     GetParam().make(TemporaryFile(folder), outside);
-    sandbox->host->record.Clear();
+    sandbox->host->ForgetRecord();
 
     sandbox->runner->RunLine("skipEnableCheckbox 1");
     EXPECT_EQ(ReadFile(outside), "not the host's\n") << "a link is never followed";
@@ -212,11 +212,11 @@ TEST_P(TheTemporaryNameHeldBy, IsNeverFollowedOrOpened)
     if (GetParam().saved) {
         EXPECT_NE(after.find("skipEnableCheckbox \"1\""), std::string::npos) << after;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryFile(folder))));
-        EXPECT_EQ(sandbox->host->settings.FailedSaves(), 0) << reports;
+        EXPECT_EQ(sandbox->host->settings().FailedSaves(), 0) << reports;
     } else {
         EXPECT_EQ(after, before);
         EXPECT_TRUE(std::filesystem::exists(TemporaryFile(folder) / "inside")) << "what the host did not make stays";
-        EXPECT_EQ(sandbox->host->settings.FailedSaves(), 1) << reports;
+        EXPECT_EQ(sandbox->host->settings().FailedSaves(), 1) << reports;
     }
 }
 
@@ -299,7 +299,7 @@ TEST(SettingsFileFaults, EachDamagedFileIsSetAsideUnderANameOfItsOwn)
     for (const char* damaged : {"first damaged file \"\n", "second damaged file \"\n", "third damaged file \"\n"}) {
         WriteFile(folder.ConfigFile(), damaged);
         auto sandbox = StartIn(folder);
-        const std::filesystem::path aside = sandbox->host->settings.SetAside();
+        const std::filesystem::path aside = sandbox->host->settings().SetAside();
         ASSERT_FALSE(aside.empty()) << SettingsReports(*sandbox->host);
         EXPECT_EQ(ReadFile(aside), damaged);
         EXPECT_EQ(earlier.count(aside), 0u) << aside;
@@ -342,7 +342,7 @@ TEST(SettingsFileFaults, AFileSizeLimitFailsTheSaveWithTheSystemsReason)
     WriteFile(folder.ConfigFile(), kStored);
     auto sandbox = StartIn(folder);
     const std::string before = ReadFile(folder.ConfigFile());
-    sandbox->host->record.Clear();
+    sandbox->host->ForgetRecord();
     {
         // Room for part of the file only: the write stops halfway.
         FileSizeLimit limit(40);

@@ -43,10 +43,10 @@ TEST_F(SettingsPage, CheckboxesStoreZeroOrOneAndRunTheChangeHandler)
     ShowPage();
     gui->Click(Page().ReenableCheckbox());
     EXPECT_EQ(Value("skipEnableCheckbox"), "1");
-    EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 1);
+    EXPECT_EQ(host->hooks().Count(host::kMatchEndedEvent), 1);
     gui->Click(Page().ReenableCheckbox());
     EXPECT_EQ(Value("skipEnableCheckbox"), "0");
-    EXPECT_EQ(host->hooks.Count(host::kMatchEndedEvent), 0);
+    EXPECT_EQ(host->hooks().Count(host::kMatchEndedEvent), 0);
 
     gui->Click(Page().TeammateCheckbox());
     EXPECT_EQ(Value("skipMissingCheckbox"), "1");
@@ -150,7 +150,7 @@ TEST_P(SelectionSync, UnbindNamesTheSelectedEntry)
     }
     EXPECT_EQ(Value("skipKeybind"), "0");
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"togglequellor is now unbound!"});
-    EXPECT_FLOAT_EQ(host->record.Toasts().back().duration, 5.0f);
+    EXPECT_FLOAT_EQ(host->record().Toasts().back().duration, 5.0f);
 
     ClearRecord();
     gui->Click(Page().UnbindButton());
@@ -181,7 +181,9 @@ TEST_F(SettingsPage, TheLogoSits65PixelsAboveTheBottomEvenInAShortWindow)
         ImGui::SetWindowSize(host::kSettingsWindowName, ImVec2(820.0f, height));
         gui->Frames(2);
         ImGuiWindow* window = Settings();
-        const void* logo = host->images.TextureFor(host->images.Read("./bakkesmod/data/assets/quellor_logo.tga", nullptr));
+        const void* logo = host->images().TextureMadeFor("./bakkesmod/data/assets/quellor_logo.tga");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(host->images().TextureMadeFor("./bakkesmod/data/assets/never-read.tga"), nullptr);
         const ImDrawList* list = window->DrawList;
         const ImDrawCmd* image = nullptr;
         for (const ImDrawCmd& command : list->CmdBuffer)

@@ -16,11 +16,13 @@ using testsupport::WriteFile;
 
 // One run of the host in a game folder that outlives it.
 struct Session {
-    explicit Session(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem = nullptr)
+    explicit Session(const GameFolder& folder, std::shared_ptr<host::FileSystem> fileSystem = nullptr,
+                     std::vector<std::string> extraKeyNames = {})
         : sandbox(testsupport::SandboxBuilder()
                       .InFolder(folder)
                       .WithOptions([&](host::HostOptions& options) {
                           if (fileSystem) options.testing.fileSystem = fileSystem;
+                          options.testing.extraKeyNames = extraKeyNames;
                       })
                       .Build()),
           host(*sandbox->host)
@@ -49,20 +51,20 @@ TEST(SettingsPersistence, OptionsAndBindsOutliveARestart)
         first.Play({"skipEnableCheckbox 1", "skipMissingCheckbox 1", "bind G togglequellor", "togglequellor"});
     }
     Session second(folder);
-    EXPECT_EQ(second.host.console.Value("skipEnableCheckbox"), "1");
-    EXPECT_EQ(second.host.console.Value("skipMissingCheckbox"), "1");
-    EXPECT_EQ(second.host.console.BindOf("G"), "togglequellor");
+    EXPECT_EQ(second.host.console().Value("skipEnableCheckbox"), "1");
+    EXPECT_EQ(second.host.console().Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(second.host.console().BindOf("G"), "togglequellor");
     // The restored option ran its change handler: the match-end hook is back.
-    EXPECT_EQ(second.host.hooks.Count(host::kMatchEndedEvent), 1);
+    EXPECT_EQ(second.host.hooks().Count(host::kMatchEndedEvent), 1);
 
     // Skipping itself is not stored: a fresh instance skips.
-    second.host.record.Clear();
+    second.host.ForgetRecord();
     second.Play({"goal blue"});
-    EXPECT_EQ(second.host.record.Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
+    EXPECT_EQ(second.host.record().Subjects(host::RecordKind::GameCommand), std::vector<std::string>{"ReadyUp"});
 
     second.Play({"key G", "end"});
     std::vector<std::string> toasts;
-    for (const auto& toast : second.host.record.Toasts()) toasts.push_back(toast.text);
+    for (const auto& toast : second.host.record().Toasts()) toasts.push_back(toast.text);
     EXPECT_EQ(toasts, (std::vector<std::string>{"Auto Skipping is now disabled!", "Auto Skipping is re-enabled!"}));
 }
 
@@ -90,10 +92,10 @@ TEST(SettingsPersistence, EverySaveHoldsTheCurrentValuesAndBinds)
 
     // What a restart reads back is the same.
     Session second(folder);
-    EXPECT_EQ(second.host.console.BindOf("J"), "skipMissingCheckbox 0");
-    EXPECT_EQ(second.host.console.BindOf("G"), "");
-    EXPECT_EQ(second.host.console.BindOf("H"), "");
-    EXPECT_EQ(second.host.console.Value("skipMissingCheckbox"), "0");
+    EXPECT_EQ(second.host.console().BindOf("J"), "skipMissingCheckbox 0");
+    EXPECT_EQ(second.host.console().BindOf("G"), "");
+    EXPECT_EQ(second.host.console().BindOf("H"), "");
+    EXPECT_EQ(second.host.console().Value("skipMissingCheckbox"), "0");
 }
 
 TEST(SettingsPersistence, EntriesOfModulesNotLoadedAreKept)
@@ -117,11 +119,11 @@ TEST(SettingsPersistence, AnyValueComesBackUnchanged)
         GameFolder folder;
         {
             Session session(folder);
-            session.host.console.SetValue("skipKeybind", value);
+            session.Play({"skipKeybind " + host::QuoteText(value)});
         }
         Session again(folder);
-        EXPECT_EQ(again.host.console.Value("skipKeybind"), value);
-        EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
+        EXPECT_EQ(again.host.console().Value("skipKeybind"), value);
+        EXPECT_TRUE(again.host.settings().SetAside().empty()) << "the file reads back clean";
     }
 }
 
@@ -143,10 +145,9 @@ TEST(SettingsPersistence, ValuesAndBindsAtTheLimitComeBackWithEveryByte)
             SCOPED_TRACE(crlf ? "CR LF" : "LF");
             GameFolder folder;
             {
-                Session session(folder);
-                ASSERT_TRUE(session.host.console.SetValue("skipKeybind", text));
-                ASSERT_TRUE(session.host.console.SetBind("G", text));
-                ASSERT_TRUE(session.host.console.SetBind(longestKey, text));
+                Session session(folder, nullptr, {longestKey});
+                session.Play({"skipKeybind " + host::QuoteText(text), "bind G " + host::QuoteText(text),
+                              "bind " + longestKey + " " + host::QuoteText(text)});
             }
             std::string stored = ReadFile(folder.ConfigFile());
             std::size_t longest = 0;
@@ -159,12 +160,12 @@ TEST(SettingsPersistence, ValuesAndBindsAtTheLimitComeBackWithEveryByte)
                 for (std::size_t at = 0; (at = stored.find('\n', at)) != std::string::npos; at += 2) stored.insert(at, "\r");
                 WriteFile(folder.ConfigFile(), stored);
             }
-            Session again(folder);
-            EXPECT_EQ(again.host.console.Value("skipKeybind"), text);
-            EXPECT_EQ(again.host.console.BindOf("G"), text);
-            EXPECT_EQ(again.host.console.BindOf(longestKey), text);
-            EXPECT_EQ(again.host.console.Binds().size(), 2u);
-            EXPECT_TRUE(again.host.settings.SetAside().empty()) << "the file reads back clean";
+            Session again(folder, nullptr, {longestKey});
+            EXPECT_EQ(again.host.console().Value("skipKeybind"), text);
+            EXPECT_EQ(again.host.console().BindOf("G"), text);
+            EXPECT_EQ(again.host.console().BindOf(longestKey), text);
+            EXPECT_EQ(again.host.console().Binds().size(), 2u);
+            EXPECT_TRUE(again.host.settings().SetAside().empty()) << "the file reads back clean";
         }
     }
 }
@@ -182,17 +183,17 @@ TEST(SettingsPersistence, TypedLinesAndTheStoredFileAgree)
     {
         Session session(folder);
         session.Play({lines[0], lines[1], lines[2]});
-        keybind = session.host.console.Value("skipKeybind");
-        bindT = session.host.console.BindOf("T");
-        bindV = session.host.console.BindOf("V");
+        keybind = session.host.console().Value("skipKeybind");
+        bindT = session.host.console().BindOf("T");
+        bindV = session.host.console().BindOf("V");
     }
     EXPECT_EQ(keybind, R"(say "hi" \ ; done)");
     Session again(folder);
-    EXPECT_EQ(again.host.console.Value("skipKeybind"), keybind);
-    EXPECT_EQ(again.host.console.BindOf("T"), bindT);
-    EXPECT_EQ(again.host.console.BindOf("V"), bindV);
+    EXPECT_EQ(again.host.console().Value("skipKeybind"), keybind);
+    EXPECT_EQ(again.host.console().BindOf("T"), bindT);
+    EXPECT_EQ(again.host.console().BindOf("V"), bindV);
     again.Play({"key T"});
-    EXPECT_EQ(again.host.console.Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(again.host.console().Value("skipMissingCheckbox"), "1");
 }
 
 TEST(SettingsPersistence, AValuePastTheLimitIsNeverStored)
@@ -205,8 +206,8 @@ TEST(SettingsPersistence, AValuePastTheLimitIsNeverStored)
     }
     EXPECT_EQ(ReadFile(folder.ConfigFile()).find("xxxx"), std::string::npos);
     Session again(folder);
-    EXPECT_EQ(again.host.console.Value("skipKeybind"), "G");
-    EXPECT_TRUE(again.host.settings.SetAside().empty());
+    EXPECT_EQ(again.host.console().Value("skipKeybind"), "G");
+    EXPECT_TRUE(again.host.settings().SetAside().empty());
 }
 
 TEST(SettingsPersistence, RestoredBindsAreReported)
@@ -214,7 +215,7 @@ TEST(SettingsPersistence, RestoredBindsAreReported)
     GameFolder folder;
     WriteFile(folder.ConfigFile(), "bind G \"togglequellor\"\n");
     Session session(folder);
-    const auto reports = session.host.record.Texts(host::RecordKind::Settings);
+    const auto reports = session.host.record().Texts(host::RecordKind::Settings);
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const std::string& text) {
         return text.find("bind G") != std::string::npos;
     })) << "a restored bind leaves a line, as a restored value does";
@@ -247,21 +248,21 @@ TEST_P(DamagedSettings, AreReportedSetAsideAndTheRestIsRestored)
     WriteFile(folder.ConfigFile(), GetParam().contents);
     Session session(folder);
 
-    EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
-    EXPECT_TRUE(session.host.console.Binds().empty()) << "no damaged line becomes a bind";
-    ASSERT_FALSE(session.host.settings.SetAside().empty());
+    EXPECT_EQ(session.host.console().Value("skipMissingCheckbox"), "1");
+    EXPECT_TRUE(session.host.console().Binds().empty()) << "no damaged line becomes a bind";
+    ASSERT_FALSE(session.host.settings().SetAside().empty());
     // The report names the file it set aside.
-    const std::vector<std::string> reports = session.host.record.Texts(host::RecordKind::Settings);
-    const std::string setAsideName = session.host.settings.SetAside().filename().string();
+    const std::vector<std::string> reports = session.host.record().Texts(host::RecordKind::Settings);
+    const std::string setAsideName = session.host.settings().SetAside().filename().string();
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& text) {
         return text.find(setAsideName) != std::string::npos;
     }));
-    EXPECT_EQ(ReadFile(session.host.settings.SetAside()), GetParam().contents) << "kept as it was";
+    EXPECT_EQ(ReadFile(session.host.settings().SetAside()), GetParam().contents) << "kept as it was";
     // The rewritten file is clean again.
     session.Play({"skipKeybind H"});
     Session restarted(folder);
-    EXPECT_TRUE(restarted.host.settings.SetAside().empty());
-    EXPECT_EQ(restarted.host.console.Value("skipKeybind"), "H");
+    EXPECT_TRUE(restarted.host.settings().SetAside().empty());
+    EXPECT_EQ(restarted.host.console().Value("skipKeybind"), "H");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, ::testing::ValuesIn(kDamagedFiles),
@@ -273,20 +274,20 @@ TEST(SettingsPersistence, AStoredValueOfTheWrongKindIsRefusedAndSetAside)
     const std::string stored = "skipMissingCheckbox \"1\"\ntestRange \"plenty\"\nskipEnableCheckbox \"yes\"\n";
     WriteFile(folder.ConfigFile(), stored);
     Session session(folder);
-    EXPECT_EQ(session.host.hooks.Count(host::kMatchEndedEvent), 0) << "\"yes\" reads as off";
-    ASSERT_NE(session.host.modules.Load(testsupport::TestModulePath("good")), nullptr);
+    EXPECT_EQ(session.host.hooks().Count(host::kMatchEndedEvent), 0) << "\"yes\" reads as off";
+    ASSERT_NE(testsupport::LoadLine(*session.sandbox->runner, testsupport::TestModulePath("good")), nullptr);
 
-    EXPECT_EQ(session.host.console.Value("testRange"), "5") << "a ranged variable takes numbers only";
-    EXPECT_EQ(session.host.console.Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(session.host.console().Value("testRange"), "5") << "a ranged variable takes numbers only";
+    EXPECT_EQ(session.host.console().Value("skipMissingCheckbox"), "1");
     // Quellor's options hold any text; text that is not a number reads as off.
-    EXPECT_EQ(session.host.console.Value("skipEnableCheckbox"), "yes");
-    ASSERT_FALSE(session.host.settings.SetAside().empty());
-    EXPECT_EQ(ReadFile(session.host.settings.SetAside()), stored);
+    EXPECT_EQ(session.host.console().Value("skipEnableCheckbox"), "yes");
+    ASSERT_FALSE(session.host.settings().SetAside().empty());
+    EXPECT_EQ(ReadFile(session.host.settings().SetAside()), stored);
     session.Refused({"testRange 11"});
     session.Play({"testRange 7"});
-    ASSERT_FALSE(session.host.console.Log().empty());
-    EXPECT_NE(session.host.console.Log().front().find("testRange"), std::string::npos) << "the refusal names it";
-    EXPECT_EQ(session.host.console.Value("testRange"), "7");
+    ASSERT_FALSE(session.host.console().Log().empty());
+    EXPECT_NE(session.host.console().Log().front().find("testRange"), std::string::npos) << "the refusal names it";
+    EXPECT_EQ(session.host.console().Value("testRange"), "7");
 }
 
 // A variable its module registers without saving starts at its default
@@ -300,13 +301,13 @@ TEST(SettingsPersistence, AStoredValueIsNotRestoredIntoAVariableRegisteredUnsave
     WriteFile(folder.ConfigFile(), "testRange \"7\"\ntestUnsaved \"stored\"\n");
     for (int run = 0; run < 2; ++run) {
         Session session(folder);
-        session.host.record.Clear();
-        ASSERT_NE(session.host.modules.Load(testsupport::TestModulePath("good")), nullptr);
-        EXPECT_EQ(session.host.record.Subjects(host::RecordKind::VariableChanged), std::vector<std::string>{"testRange"})
+        session.host.ForgetRecord();
+        ASSERT_NE(testsupport::LoadLine(*session.sandbox->runner, testsupport::TestModulePath("good")), nullptr);
+        EXPECT_EQ(session.host.record().Subjects(host::RecordKind::VariableChanged), std::vector<std::string>{"testRange"})
             << "run " << run << ": the saved variable alone is restored";
-        EXPECT_EQ(session.host.console.Value("testRange"), "7");
-        EXPECT_EQ(session.host.console.Value("testUnsaved"), "unsaved default");
-        EXPECT_TRUE(session.host.settings.SetAside().empty());
+        EXPECT_EQ(session.host.console().Value("testRange"), "7");
+        EXPECT_EQ(session.host.console().Value("testUnsaved"), "unsaved default");
+        EXPECT_TRUE(session.host.settings().SetAside().empty());
         session.Play({"testUnsaved \"changed in run " + std::to_string(run) + "\""});
         const std::string stored = ReadFile(folder.ConfigFile());
         EXPECT_NE(stored.find("\ntestUnsaved \"stored\"\n"), std::string::npos) << stored;
@@ -320,7 +321,7 @@ TEST(SettingsPersistence, AnUnreadableFileIsNeverOverwritten)
     std::filesystem::create_directories(folder.ConfigFile());  // a directory where the file should be
     Session session(folder);
     session.Play({"skipMissingCheckbox 1"});
-    EXPECT_FALSE(session.host.settings.SavingEnabled());
+    EXPECT_FALSE(session.host.settings().SavingEnabled());
     EXPECT_TRUE(std::filesystem::is_directory(folder.ConfigFile()));
 }
 
@@ -346,7 +347,7 @@ TEST(SettingsPersistence, ACrashBeforeTheRenameLeavesThePreviousFile)
         EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
     }
     Session after(folder);
-    EXPECT_EQ(after.host.console.Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(after.host.console().Value("skipMissingCheckbox"), "1");
 }
 
 // A game folder whose name is not ASCII (on Windows, a path only the wide
@@ -367,7 +368,7 @@ TEST(SettingsPersistence, AGameFolderBeyondAsciiWorks)
         ASSERT_NE(first->module, nullptr) << first->loadError;
         EXPECT_EQ(first->module->file.filename(), module.filename());
         ASSERT_TRUE(first->Play({"skipMissingCheckbox 1", "bind G togglequellor"}));
-        const auto images = first->host->record.Texts(host::RecordKind::Image);
+        const auto images = first->host->record().Texts(host::RecordKind::Image);
         EXPECT_TRUE(std::any_of(images.begin(), images.end(), [](const std::string& text) {
             return text.rfind("loaded", 0) == 0;
         })) << "the logo was read";
@@ -375,8 +376,8 @@ TEST(SettingsPersistence, AGameFolderBeyondAsciiWorks)
     EXPECT_TRUE(std::filesystem::exists(folder.ConfigFile()));
     const auto second = start();
     ASSERT_NE(second->module, nullptr) << second->loadError;
-    EXPECT_EQ(second->host->console.Value("skipMissingCheckbox"), "1");
-    EXPECT_EQ(second->host->console.BindOf("G"), "togglequellor");
+    EXPECT_EQ(second->host->console().Value("skipMissingCheckbox"), "1");
+    EXPECT_EQ(second->host->console().BindOf("G"), "togglequellor");
 }
 
 }  // namespace

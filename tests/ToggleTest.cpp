@@ -108,7 +108,7 @@ TEST_P(ToggleTransition, ActsInOrderAndLeadsToItsState)
     ASSERT_EQ(Probe(), row.from) << "set-up";
     ClearRecord();
     Play({row.event});
-    EXPECT_EQ(Actions(host->record), row.actions);
+    EXPECT_EQ(Actions(host->record()), row.actions);
     EXPECT_EQ(Probe(), row.to);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ToggleStates, TheMatchEndHookStaysAfterItFires)
         Play({"togglequellor", "end"});
         EXPECT_EQ(Probe(), Skipping::OnWithoutCheck) << "match " << match;
     }
-    EXPECT_EQ(host->hooks.Count(kMatchEndHook), 1);
+    EXPECT_EQ(host->hooks().Count(kMatchEndHook), 1);
 }
 
 TEST_F(ToggleStates, TwoTogglesAfterAReenableBringTheCheckBack)
@@ -221,19 +221,19 @@ TEST(ToggleModel, RandomSequencesMatchTheModel)
             std::string line;
             const Expected expected = TakeStep(model, events(random), line);
             played.push_back(line);
-            host.record.Clear();
-            const long replaysBefore = host.game.ReplayCount();
+            host.ForgetRecord();
+            const long replaysBefore = host.game().ReplayCount();
             ASSERT_TRUE(runner.RunLine(line)) << line;
 
             std::vector<std::string> toasts;
-            for (const host::ToastRecord& toast : host.record.Toasts()) toasts.push_back(toast.text);
-            const bool played_in_full = host.game.ReplayCount() > replaysBefore && !host.game.LastReplay()->skipped;
+            for (const host::ToastRecord& toast : host.record().Toasts()) toasts.push_back(toast.text);
+            const bool played_in_full = host.game().ReplayCount() > replaysBefore && !host.game().LastReplay()->skipped;
             const auto context = [&] {
                 std::string text = "after:";
                 for (const std::string& earlier : played) text += "\n  " + earlier;
                 return text;
             };
-            ASSERT_EQ(host.record.Subjects(RecordKind::GameCommand), expected.gameCommands) << context();
+            ASSERT_EQ(host.record().Subjects(RecordKind::GameCommand), expected.gameCommands) << context();
             ASSERT_EQ(toasts, expected.toasts) << context();
             ASSERT_EQ(played_in_full, expected.replayPlayed) << context();
             if (line == "end") {

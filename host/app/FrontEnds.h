@@ -1,12 +1,13 @@
 #pragma once
-// The front ends the program hands over to after its script: a real window,
-// and the README pictures rendered headless. Both need GLFW and OpenGL, which
+// The front ends the program hands over to: a real window after its script,
+// and the pictures its picture lines ask for, rendered headless. Both need GLFW and OpenGL, which
 // exist where the program is built for Linux; FrontEndsLinux.cpp passes them
 // on, FrontEndsUnavailable.cpp (the Windows build) refuses them with a
 // message. CMake builds one.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,27 @@ bool RunWindow(host::ScriptRunner& runner, int maxFrames, const std::filesystem:
                const std::function<void()>& afterFrame, std::string* error);
 // Any thread or a signal handler: the window closes after its frame.
 void RequestWindowClose();
-// Main thread. The pictures written into folder; none, with the reason, on failure.
-std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner& runner, const std::filesystem::path& folder,
-                                                  std::string* error);
+// Main thread. Saves the frames the runner's GUI draws as PNG files,
+// rendered headless. The renderer must be there before the frames it
+// pictures are drawn: Start it before them. It must go before the runner's
+// GUI does.
+class HeadlessPictures {
+public:
+    explicit HeadlessPictures(host::ScriptRunner& runner);
+    ~HeadlessPictures();
+    HeadlessPictures(const HeadlessPictures&) = delete;
+    HeadlessPictures& operator=(const HeadlessPictures&) = delete;
+    // Starts the renderer (once) on the runner's GUI, which it starts if
+    // none runs; false, with the reason, when it cannot.
+    bool Start(std::string& error);
+    // The frame drawn last; false, with the reason, when the renderer was
+    // not started or the file cannot be written.
+    bool Save(const std::filesystem::path& file, std::string& error);
+
+private:
+    struct Renderer;
+    host::ScriptRunner& runner_;
+    std::unique_ptr<Renderer> renderer_;
+};
 
 }  // namespace app

@@ -20,10 +20,22 @@ bool RunWindow(host::ScriptRunner&, int, const std::filesystem::path&, const std
 
 void RequestWindowClose() {}
 
-std::vector<std::filesystem::path> RenderPictures(host::ScriptRunner&, const std::filesystem::path&, std::string* error)
+struct HeadlessPictures::Renderer {};
+
+HeadlessPictures::HeadlessPictures(host::ScriptRunner& runner) : runner_(runner) {}
+
+HeadlessPictures::~HeadlessPictures() = default;
+
+bool HeadlessPictures::Start(std::string& error)
 {
-    if (error) *error = kUnavailable;
-    return {};
+    error = kUnavailable;
+    return false;
+}
+
+bool HeadlessPictures::Save(const std::filesystem::path&, std::string& error)
+{
+    error = kUnavailable;
+    return false;
 }
 
 }  // namespace app

@@ -42,17 +42,21 @@ void PrintUsage(std::FILE* to)
                  "                    [--gui [--frames N] [--screenshot FILE]] [--render DIR]\n"
                  "  --game DIR        the game folder (default: .). Every relative path starts there:\n"
                  "                    those of the options below, of load lines, and the files modules read\n"
-                 "  --module FILE     load a module before the script runs (may repeat)\n"
+                 "  --module FILE     load a module before the script runs (may repeat): a load line,\n"
+                 "                    recorded as one\n"
                  "  --script FILE     the lines to play; - reads standard input, which is also the\n"
                  "                    default when neither --gui nor --render is given\n"
                  "  --record FILE     write, as the session goes, a script of everything that reaches the\n"
                  "                    host (script lines, the window's input, the game time between\n"
-                 "                    them); --script FILE replays it headless to the same transcript.\n"
-                 "                    It may not be the script itself\n"
+                 "                    them); --script FILE alone replays it headless to the same\n"
+                 "                    transcript, in a game folder whose stored settings are as its\n"
+                 "                    first lines say. It may not be the script itself\n"
                  "  --gui             then open the sandbox in a window (needs a display)\n"
                  "  --frames N        close the window after N frames\n"
                  "  --screenshot FILE write the window's last frame to the PNG file FILE\n"
-                 "  --render DIR      then render the README pictures into DIR, headless\n"
+                 "  --render DIR      then play the picture script of each loaded module (its file's\n"
+                 "                    name with .pictures.txt for its extension), its pictures going\n"
+                 "                    into DIR; the stored settings are read but not written this run\n"
                  "  --help            print this and exit\n"
                  "\n"
                  "A script line is a match line, an input line or a console line. Match lines:\n"
@@ -66,7 +70,8 @@ void PrintUsage(std::FILE* to)
                  "  4  a script line was bad, or the console refused one\n"
                  "  8  the stored settings could not be saved: what the session changed is not kept\n"
                  "  16 the recording could not be written to its end\n"
-                 "  32 the window could not be opened, or the pictures could not be written\n",
+                 "  32 the window could not be opened, or a picture could not be made (with --render:\n"
+                 "     no picture script, or a line of it that did not run)\n",
                  host::ScriptHelp().c_str());
 }
 
@@ -101,12 +106,94 @@ private:
     std::string pending_;
 };
 
+// Whether a script line is a picture line.
+bool IsPictureLine(const std::string& line)
+{
+    const std::vector<std::string> words = host::SplitWords(host::Trim(line));
+    return !words.empty() && words.front() == "picture";
+}
+
+// Whether a text can be a script line's word: it holds no line break.
+bool IsOneLine(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
 // Whether both name the same existing file, however they are spelled (a
 // link, a relative and an absolute path, a hard link).
 bool SameFile(const std::filesystem::path& one, const std::filesystem::path& other)
 {
     std::error_code status;
     return std::filesystem::equivalent(one, other, status) && !status;
+}
+
+// What the stored settings held as the host started, as notes: a recording
+// replays to the same transcript only in a game folder that holds the same.
+void NoteStoredSettings(host::SessionRecorder& recorder, const host::SettingsStore& settings)
+{
+    const std::string& text = settings.LoadedText();
+    if (text.empty()) {
+        recorder.Note("no stored settings when this began (" + host::PathText(settings.File()) + ")");
+        return;
+    }
+    recorder.Note("the stored settings when this began (" + host::PathText(settings.File()) + "):");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        recorder.Note("    " + text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The picture script of each loaded module, played with its pictures going
+// into folder; false, said on standard error, when there is none, the folder
+// cannot be made, or a line of it did not run.
+bool RenderPictures(host::ScriptRunner& runner, app::HeadlessPictures& pictures, const std::filesystem::path& folder,
+                    std::filesystem::path& pictureFolder, Transcript& transcript)
+{
+    std::vector<std::filesystem::path> scripts;
+    std::string lookedFor;
+    for (const auto& module : runner.GetHost().modules().All()) {
+        const std::filesystem::path script = std::filesystem::path(module->file).replace_extension(".pictures.txt");
+        std::error_code status;
+        if (std::filesystem::is_regular_file(script, status)) scripts.push_back(script);
+        lookedFor += " " + host::PathText(script);
+    }
+    if (scripts.empty()) {
+        std::fprintf(stderr, "quellor-host: --render: no picture script for the loaded module(s)%s\n",
+                     OneLine(lookedFor.empty() ? std::string(" (none is loaded)") : ", looked for" + lookedFor).c_str());
+        return false;
+    }
+    std::error_code status;
+    std::filesystem::create_directories(folder, status);
+    if (status || !std::filesystem::is_directory(folder, status)) {
+        std::fprintf(stderr, "quellor-host: --render: cannot make the folder %s: %s\n",
+                     OneLine(host::PathText(folder)).c_str(),
+                     status ? status.message().c_str() : "a file of that name is in the way");
+        return false;
+    }
+    std::string error;
+    if (!pictures.Start(error)) {
+        std::fprintf(stderr, "quellor-host: --render: no pictures: %s\n", error.c_str());
+        return false;
+    }
+    int failed = 0;
+    pictureFolder = folder;
+    for (const std::filesystem::path& script : scripts) {
+        std::ifstream in(script, std::ios::binary);
+        std::string line;
+        while (host::ReadScriptLine(in, line)) {
+            if (!runner.RunLine(line)) ++failed;
+            transcript.Flush();
+        }
+        if (!in.is_open() || in.bad()) {
+            std::fprintf(stderr, "quellor-host: --render: cannot read %s\n", OneLine(host::PathText(script)).c_str());
+            ++failed;
+        }
+    }
+    if (failed > 0) std::fprintf(stderr, "quellor-host: --render: %d line(s) of the picture script did not run\n", failed);
+    return failed == 0;
 }
 
 }  // namespace
@@ -127,7 +214,7 @@ int main(int argc, char** argv)
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--game" && hasValue) options.gameFolder = std::filesystem::u8path(arguments[++i]);
-        else if (argument == "--module" && hasValue) modules.push_back(arguments[++i]);
+        else if (argument == "--module" && hasValue && IsOneLine(arguments[i + 1])) modules.push_back(arguments[++i]);
         else if (argument == "--script" && hasValue) script = arguments[++i];
         else if (argument == "--render" && hasValue) renderFolder = arguments[++i];
         else if (argument == "--gui") gui = true;
@@ -186,29 +273,46 @@ int main(int argc, char** argv)
     // while it starts (the stored settings) is shown too.
     Transcript transcript;
     options.transcript = [&transcript](const host::RecordEntry& entry) { transcript.Add(entry); };
+    // Pictures change nothing a player stored: what their script does (a key
+    // bound, an option clicked) stays in this run.
+    options.saveSettings = renderFolder.empty();
     host::Host host(options);
     host::ScriptRunner runner(host);
-
-    int failedModules = 0;
-    for (const std::string& module : modules) {
-        if (!host.modules.Load(std::filesystem::u8path(module))) ++failedModules;
-    }
-    transcript.Flush();
+    // Picture lines are drawn headless; a relative path starts at the game
+    // folder, or at --render's folder while its scripts play.
+    app::HeadlessPictures pictures(runner);
+    std::filesystem::path pictureFolder = options.gameFolder;
+    int failedPictures = 0;
+    runner.SetPictureTaker([&](const std::string& file, std::filesystem::path& written, std::string& error) {
+        const std::filesystem::path path = std::filesystem::u8path(file);
+        written = path.is_relative() ? pictureFolder / path : path;
+        if (pictures.Save(written, error)) return true;
+        ++failedPictures;
+        return false;
+    });
 
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!recording.empty()) {
         recorder = std::make_unique<host::SessionRecorder>(
-            host.loop, [&recordOutput](std::string_view text, std::string& error) {
+            host.loop(), [&recordOutput](std::string_view text, std::string& error) {
                 return recordOutput.Append(text, error);
             });
         recorder->onFailure = [&recordFile](const std::string& error) {
             std::fprintf(stderr, "quellor-host: the recording %s stopped here: %s\n",
                          OneLine(host::PathText(recordFile)).c_str(), error.c_str());
         };
-        std::string replay = "replay: quellor-host";
-        for (const std::string& module : modules) replay += " --module " + module;
-        recorder->Note(replay + " --script FILE, in a game folder whose stored settings are as they were when this began");
+        recorder->Note("replay: quellor-host --script FILE, in a game folder whose stored settings are as they were "
+                       "when this began");
+        NoteStoredSettings(*recorder, host.settings());
         runner.SetRecorder(recorder.get());
+    }
+
+    // Each --module is a load line, run first and recorded as one, so that a
+    // recording replays with nothing but --script.
+    int failedModules = 0;
+    for (const std::string& module : modules) {
+        if (!runner.RunLine("load " + module)) ++failedModules;
+        transcript.Flush();
     }
 
     // The GUI pass runs from the first line when a GUI was asked for or the
@@ -216,14 +320,23 @@ int main(int argc, char** argv)
     // script runs; the window then goes on with the same pass. A script read
     // from standard input starts it at its first line that needs it.
     bool guiLines = false;
+    bool pictureLines = false;
     std::string line;
     if (file.is_open()) {
-        while (!guiLines && host::ReadScriptLine(file, line)) guiLines = host::ScriptRunner::NeedsGui(line);
+        while (!pictureLines && host::ReadScriptLine(file, line)) {
+            guiLines = guiLines || host::ScriptRunner::NeedsGui(line);
+            pictureLines = IsPictureLine(line);
+        }
         file.clear();
         file.seekg(0);
     }
     if (gui) runner.RunLine("gui panel");
     else if (guiLines || !renderFolder.empty()) runner.RunLine("gui");
+    // The renderer of a script's pictures draws from its first line on.
+    if (pictureLines && !gui) {
+        std::string error;
+        if (!pictures.Start(error)) std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
+    }
     // What the panel's buttons and console line did goes into the recording
     // as notes beside the clicks and keys that did it.
     host::GuiPass* screen = runner.Input().Gui();
@@ -232,7 +345,8 @@ int main(int argc, char** argv)
     std::istream& input = script == "-" ? std::cin : file;
     int badLines = 0;
     while (!script.empty() && host::ReadScriptLine(input, line)) {
-        if (!runner.RunLine(line)) ++badLines;
+        const int picturesBefore = failedPictures;
+        if (!runner.RunLine(line) && failedPictures == picturesBefore) ++badLines;
         transcript.Flush();
     }
 
@@ -248,23 +362,18 @@ int main(int argc, char** argv)
             status |= kFrontEndFailed;
         }
     }
-    if (!renderFolder.empty()) {
-        const auto pictures = app::RenderPictures(runner, inGameFolder(renderFolder), &error);
-        transcript.Flush();
-        if (pictures.empty()) {
-            std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
-            status |= kFrontEndFailed;
-        }
-        for (const auto& picture : pictures) std::printf("picture   %s\n", OneLine(host::PathText(picture)).c_str());
-    }
+    if (!renderFolder.empty() &&
+        !RenderPictures(runner, pictures, inGameFolder(renderFolder), pictureFolder, transcript))
+        status |= kFrontEndFailed;
     runner.SetRecorder(nullptr);
     if (screen) screen->Panel().onAction = nullptr;
     if (recorder) recorder->Finish();
-    host.modules.UnloadAll();
+    host.UnloadModules();
     transcript.Flush();
 
-    const int failedSaves = host.settings.FailedSaves();
+    const int failedSaves = host.settings().FailedSaves();
     const bool recordingCut = recorder && recorder->Failed();
+    if (failedPictures > 0) status |= kFrontEndFailed;
     if (failedModules > 0) status |= kModuleRefused;
     if (badLines > 0) status |= kBadLines;
     if (failedSaves > 0) status |= kSettingsNotSaved;

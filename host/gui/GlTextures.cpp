@@ -7,9 +7,9 @@
 
 namespace host {
 
-void UseOpenGlTextures(ImageStore& images)
+void UseOpenGlTextures(Host& host)
 {
-    images.SetTextureMaker([](const Picture& picture) -> void* {
+    host.SetTextureMaker([](const Picture& picture) -> void* {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);

@@ -1,11 +1,11 @@
 #pragma once
 // Turns host pictures into OpenGL textures, for the renderers.
 
-#include "ImageStore.h"
+#include "Host.h"
 
 namespace host {
 
 // Makes textures in the current OpenGL context from now on.
-void UseOpenGlTextures(ImageStore& images);
+void UseOpenGlTextures(Host& host);
 
 }  // namespace host

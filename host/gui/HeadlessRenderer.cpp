@@ -68,7 +68,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(PlayerInput& input, i
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail("incomplete framebuffer");
 
     renderer->gui_ = &input.StartGui();
-    UseOpenGlTextures(renderer->gui_->GetHost().images);
+    UseOpenGlTextures(renderer->gui_->GetHost());
     renderer->gui_->IO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     if (!ImGui_ImplOpenGL3_Init("#version 130")) return fail("the OpenGL 3 renderer did not start");
     egl.backendReady = true;
@@ -96,6 +96,10 @@ HeadlessRenderer::~HeadlessRenderer()
 bool HeadlessRenderer::SavePicture(const std::string& file, std::string* error)
 {
     ImGui::SetCurrentContext(gui_->Context());
+    if (!ImGui::GetDrawData()) {
+        if (error) *error = "no frame drawn yet";
+        return false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, egl_->framebuffer);
     glViewport(0, 0, width_, height_);
     glClearColor(0.18f, 0.22f, 0.28f, 1.0f);

@@ -19,7 +19,8 @@ public:
     static std::unique_ptr<HeadlessRenderer> Create(PlayerInput& input, int width, int height, std::string* error);
     ~HeadlessRenderer();
 
-    // Renders the last frame's draw data and writes it to a PNG file.
+    // Renders the last frame's draw data and writes it to a PNG file; false,
+    // with the reason, when no frame was drawn or the file cannot be written.
     bool SavePicture(const std::string& file, std::string* error = nullptr);
 
 private:

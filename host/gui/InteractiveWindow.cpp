@@ -146,7 +146,7 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesy
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
-    UseOpenGlTextures(host.images);
+    UseOpenGlTextures(host);
 
     bool saved = screenshot.empty();
     GuiPass& gui = runner.Input().StartGui();
@@ -163,13 +163,13 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesy
 
     Gamepads gamepads;
     double realStart = glfwGetTime();
-    const std::int64_t gameStart = host.loop.NowMicros();
-    const long firstFrame = host.loop.FramesDrawn();
+    const std::int64_t gameStart = host.loop().NowMicros();
+    const long firstFrame = host.loop().FramesDrawn();
     long rendered = firstFrame;
     bool announced = false;
     while (!glfwWindowShouldClose(window) && (maxFrames <= 0 || rendered - firstFrame < maxFrames)) {
         // Sleep until the next frame is due in real time, or input comes.
-        const double due = realStart + static_cast<double>(host.loop.NextFrameMicros() - gameStart) * 1e-6;
+        const double due = realStart + static_cast<double>(host.loop().NextFrameMicros() - gameStart) * 1e-6;
         const double early = due - glfwGetTime();
         if (early > 0.0) glfwWaitEventsTimeout(early);
         glfwPollEvents();
@@ -178,16 +178,16 @@ bool RunInteractiveWindow(ScriptRunner& runner, int maxFrames, const std::filesy
         // The game's clock follows real time: the loop runs every tick and
         // frame due by now.
         const auto realMicros = static_cast<std::int64_t>(std::llround((glfwGetTime() - realStart) * 1e6));
-        std::int64_t behind = gameStart + realMicros - host.loop.NowMicros();
+        std::int64_t behind = gameStart + realMicros - host.loop().NowMicros();
         if (behind > kMostBehindMicros) {
             // A machine too slow for the display rate (or a stall) slows the
             // game rather than piling up frames it can never catch up with.
             realStart += static_cast<double>(behind - kMostBehindMicros) * 1e-6;
             behind = kMostBehindMicros;
         }
-        host.loop.AdvanceMicros(behind);
-        if (host.loop.FramesDrawn() == rendered) continue;
-        rendered = host.loop.FramesDrawn();
+        runner.Input().PassTime(behind);
+        if (host.loop().FramesDrawn() == rendered) continue;
+        rendered = host.loop().FramesDrawn();
 
         ImGui::SetCurrentContext(gui.Context());
         int width = 0;

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t count = 0; count < kMaxLines && host::ReadScriptLine(lines, line); ++count) {
             if (!Skipped(host::SplitWords(line), secondsLeft, framesLeft)) runner.RunLine(line);
         }
-        CheckModuleCommands(sandbox->host->record);
+        CheckModuleCommands(sandbox->host->record());
     }
     CheckStoredSettings();
     return 0;

@@ -51,16 +51,16 @@ int main()
     for (const host::ScriptVerb& verb : host::ScriptVerbs()) entries.insert(std::string(verb.name) + " ");
     for (const host::PanelButton& button : host::PanelButtons()) entries.insert(std::string("panel ") + button.label);
     for (const std::string& command : host::Console::BuiltInCommands()) entries.insert(command + " ");
-    for (const std::string& command : host.console.CommandNames()) entries.insert(command);
-    for (const host::Console::Variable& variable : host.console.Variables()) entries.insert(variable.name + " ");
+    for (const std::string& command : host.console().CommandNames()) entries.insert(command);
+    for (const host::Console::Variable& variable : host.console().Variables()) entries.insert(variable.name + " ");
     entries.insert(host::kSettingsMenu);
-    for (const auto& module : host.modules.All()) entries.insert(host.WindowMenuName(*module));
+    for (const auto& module : host.modules().All()) entries.insert(host.WindowMenuName(*module));
     for (const std::string& name : {"blue", "orange", "Blue1", "left", "down", "up", "\"", "\\\"", ";", "1", "0"})
         entries.insert(name);
     for (int index = 0;; ++index) {
-        const std::string name = host.match.NameAt(index);
+        const std::string name = host.match().NameAt(index);
         if (name.empty()) break;
-        if (host.match.IsKeyName(name)) entries.insert(name);
+        if (host.match().IsKeyName(name)) entries.insert(name);
     }
     const demo::QuellorPage page(sandbox->gui->Pass());
     for (const ImVec2 at : {page.ReenableCheckbox(), page.TeammateCheckbox(), page.KeyCombo(),

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "SmallModule.h"
+#include "pluginsdk/ModuleExports.h"
 
 namespace {
 
@@ -31,4 +31,4 @@ public:
 
 }  // namespace
 
-SMALL_MODULE(BlockingWindow, "Blocker")
+PLUGINSDK_MODULE(BlockingWindow, "Blocker", "1.0")

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "SmallModule.h"
+#include "pluginsdk/ModuleExports.h"
 
 namespace {
 
@@ -89,4 +89,4 @@ private:
 
 }  // namespace
 
-SMALL_MODULE(ThrowingPlugin, "Thrower")
+PLUGINSDK_MODULE(ThrowingPlugin, "Thrower", "1.0")

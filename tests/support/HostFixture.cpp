@@ -33,13 +33,13 @@ void QuellorHostTest::PlayRefused(const std::vector<std::string>& lines)
 std::vector<std::string> QuellorHostTest::ToastTexts() const
 {
     std::vector<std::string> texts;
-    for (const host::ToastRecord& toast : host->record.Toasts()) texts.push_back(toast.text);
+    for (const host::ToastRecord& toast : host->record().Toasts()) texts.push_back(toast.text);
     return texts;
 }
 
 bool QuellorHostTest::LastReplaySkipped() const
 {
-    const host::ReplayOutcome* replay = host->game.LastReplay();
+    const host::ReplayOutcome* replay = host->game().LastReplay();
     if (!replay) {
         ADD_FAILURE() << "no replay has started";
         return false;
@@ -52,7 +52,7 @@ std::vector<std::string> QuellorHostTest::ReplayOutcomes() const
     static const std::string kOutcomes[] = {host::kReplayPlaying, host::kReplaySkipped, host::kReplayPlayedInFull,
                                             host::kReplayCutOff};
     std::vector<std::string> outcomes;
-    for (const std::string& subject : host->record.Subjects(host::RecordKind::Match)) {
+    for (const std::string& subject : host->record().Subjects(host::RecordKind::Match)) {
         if (std::find(std::begin(kOutcomes), std::end(kOutcomes), subject) != std::end(kOutcomes))
             outcomes.push_back(subject);
     }

@@ -24,14 +24,14 @@ protected:
     // line the console refuses).
     void PlayRefused(const std::vector<std::string>& lines);
     // Forgets what was recorded so far.
-    void ClearRecord() { host->record.Clear(); }
+    void ClearRecord() { host->ForgetRecord(); }
 
-    std::vector<std::string> Texts(host::RecordKind kind) const { return host->record.Texts(kind); }
-    std::vector<std::string> GameCommands() const { return host->record.Subjects(host::RecordKind::GameCommand); }
-    std::vector<std::string> ModuleCommands() const { return host->record.Subjects(host::RecordKind::ConsoleCommand); }
+    std::vector<std::string> Texts(host::RecordKind kind) const { return host->record().Texts(kind); }
+    std::vector<std::string> GameCommands() const { return host->record().Subjects(host::RecordKind::GameCommand); }
+    std::vector<std::string> ModuleCommands() const { return host->record().Subjects(host::RecordKind::ConsoleCommand); }
     std::vector<std::string> ToastTexts() const;
-    std::string Value(const std::string& variable) const { return host->console.Value(variable); }
-    int ReplayHooks() const { return host->hooks.Count(host::kReplayStartEvent); }
+    std::string Value(const std::string& variable) const { return host->console().Value(variable); }
+    int ReplayHooks() const { return host->hooks().Count(host::kReplayStartEvent); }
     // Whether the last goal's replay was skipped at once.
     bool LastReplaySkipped() const;
     // How the replays went, in order, by the subjects of the match records

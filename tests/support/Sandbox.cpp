@@ -139,6 +139,12 @@ SandboxBuilder& SandboxBuilder::WithOptions(std::function<void(host::HostOptions
     return *this;
 }
 
+host::LoadedModule* LoadLine(host::ScriptRunner& runner, const std::filesystem::path& file)
+{
+    if (!runner.RunLine("load " + file.u8string())) return nullptr;
+    return runner.GetHost().modules().All().back().get();
+}
+
 std::unique_ptr<Sandbox> SandboxBuilder::Build() const
 {
     auto sandbox = std::make_unique<Sandbox>();
@@ -151,7 +157,10 @@ std::unique_ptr<Sandbox> SandboxBuilder::Build() const
     for (const auto& change : changes_) change(options);
     sandbox->host = std::make_unique<host::Host>(std::move(options));
     sandbox->runner = std::make_unique<host::ScriptRunner>(*sandbox->host);
-    if (!module_.empty()) sandbox->module = sandbox->host->modules.Load(module_, &sandbox->loadError);
+    if (!module_.empty()) {
+        sandbox->module = LoadLine(*sandbox->runner, module_);
+        if (!sandbox->module) sandbox->loadError = sandbox->host->modules().LastRefusalReason();
+    }
     if (withMatch_) sandbox->runner->RunLine("start " + std::to_string(teamSize_));
     if (withGui_) sandbox->gui = std::make_unique<GuiPlayer>(*sandbox->runner);
     return sandbox;

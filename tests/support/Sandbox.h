@@ -49,6 +49,22 @@ std::filesystem::path HostProgramPath();
 // suffix (".so", or ".dll" on Windows).
 std::filesystem::path TestModulePath(const std::string& name);
 
+// The game and its loop, built alone, for the tests of those rooms.
+struct GameRooms {
+    host::Record record;
+    host::ModuleFaults faults{record};
+    host::EventHooks hooks{faults};
+    host::DeferredCalls deferred{faults};
+    host::Match match;
+    host::Game game{match, hooks, deferred, record, host::GameOptions{}};
+    host::GameLoop loop{game};
+};
+
+// Loads file through a load line, as a script does: the module loaded, or
+// null, with the loader's refusal (its kind and reason) left in
+// host.modules() as the line leaves it.
+host::LoadedModule* LoadLine(host::ScriptRunner& runner, const std::filesystem::path& file);
+
 // The host's file operations without the flushes to the disk: what is
 // written is the same and reads back the same, but a power cut could lose
 // it. The builder gives it to every host whose test is not about surviving

@@ -95,7 +95,7 @@ void SettingsStore::Load()
 
 void SettingsStore::SetAsideDamagedFile()
 {
-    if (!setAside_.empty()) return;  // once per start is enough
+    if (!setAside_.empty() || !writing_) return;  // once per start is enough
     // Keep the file as it was read, for the player to look at; its good
     // lines live on in the new one. Each copy gets a name of its own, made
     // exclusively, so that two set aside within one second (or a copy the
@@ -185,9 +185,16 @@ void SettingsStore::RestoreVariables(Console& console, OwnerId owner)
     Save(console);
 }
 
+void SettingsStore::StopWriting()
+{
+    if (!writing_ || !enabled_) return;
+    writing_ = false;
+    Report("nothing is written to " + PathText(file_) + " this run");
+}
+
 void SettingsStore::Save(const Console& console)
 {
-    if (restoring_) return;
+    if (restoring_ || !writing_) return;
     if (!savingEnabled_) {
         if (enabled_) ++failedSaves_;
         return;

@@ -43,6 +43,10 @@ public:
     // with its reason and the old file stays.
     void Save(const Console& console);
 
+    // From now on the store reads but writes nothing: neither the file nor a
+    // copy of a damaged one. Said in the record; a save due is no failure.
+    void StopWriting();
+
     bool SavingEnabled() const { return savingEnabled_; }
     // Lines of the file the last Load could not take (a line cut off at the
     // end counts too): 0 for a file that read back whole.
@@ -52,6 +56,8 @@ public:
     // read or set aside. What they held is not stored.
     int FailedSaves() const { return failedSaves_; }
     const std::filesystem::path& File() const { return file_; }
+    // The file as the last Load read it: empty when there was none.
+    const std::string& LoadedText() const { return loadedText_; }
     // Where the last damaged file was set aside, if any.
     const std::filesystem::path& SetAside() const { return setAside_; }
 
@@ -71,6 +77,7 @@ private:
     const bool enabled_;
     bool savingEnabled_ = true;
     bool restoring_ = false;
+    bool writing_ = true;
     int failedSaves_ = 0;
     int damagedLines_ = 0;
     std::filesystem::path setAside_;

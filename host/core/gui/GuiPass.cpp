@@ -1,5 +1,7 @@
 #include "GuiPass.h"
 
+#include "HostRooms.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,17 +33,17 @@ GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make
 {
     // One pass draws the loop's frames: a second would take them over, and
     // each would let go of them for both when it goes.
-    if (host_.loop.AttachedFrames()) {
+    if (RoomsOf(host_).loop.AttachedFrames()) {
         std::fprintf(stderr, "a GUI pass was made while frames are drawn already\n");
         std::abort();
     }
     context_ = CreateHeadlessContext(displaySize);
     ImGui::StyleColorsDark();
-    host_.loop.AttachFrames(this);
-    host_.game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
+    RoomsOf(host_).loop.AttachFrames(this);
+    RoomsOf(host_).game.screen = [this](const ToastRecord& toast) { ShowToast(toast); };
     // The program's transcript goes on hearing of every entry.
-    earlierListener_ = host_.record.onEntry;
-    host_.record.onEntry = [this](const RecordEntry& entry) {
+    earlierListener_ = RoomsOf(host_).record.onEntry;
+    RoomsOf(host_).record.onEntry = [this](const RecordEntry& entry) {
         if (earlierListener_) earlierListener_(entry);
         Transcribe(entry);
     };
@@ -51,9 +53,9 @@ GuiPass::GuiPass(Host& host, ImVec2 displaySize) : host_(host), panel_(std::make
 // current itself, and another context may have been destroyed meanwhile.
 GuiPass::~GuiPass()
 {
-    host_.loop.AttachFrames(nullptr);
-    host_.game.screen = nullptr;
-    host_.record.onEntry = earlierListener_;
+    RoomsOf(host_).loop.AttachFrames(nullptr);
+    RoomsOf(host_).game.screen = nullptr;
+    RoomsOf(host_).record.onEntry = earlierListener_;
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(nullptr);
 }
@@ -173,7 +175,7 @@ void GuiPass::DrawSettingsWindow()
     if (ImGui::Begin(kSettingsWindowName, &open, ImGuiWindowFlags_NoCollapse)) {
         settingsContentWidth_ = ImGui::GetCurrentWindow()->ContentSize.x;
         if (ImGui::BeginTabBar("##pages")) {
-            for (const auto& module : host_.modules.All()) {
+            for (const auto& module : RoomsOf(host_).modules.All()) {
                 BakkesMod::Plugin::PluginSettingsWindow* page = module->settingsWindow;
                 if (!page) continue;
                 std::string name;
@@ -199,7 +201,7 @@ void GuiPass::DrawSettingsWindow()
 
 void GuiPass::DrawModuleWindows()
 {
-    for (const auto& module : host_.modules.All()) {
+    for (const auto& module : RoomsOf(host_).modules.All()) {
         if (!module->windowOpen || !module->pluginWindow) continue;
         BakkesMod::Plugin::PluginWindow& window = *module->pluginWindow;
         CallModuleDrawing(*module, "DrawWindow", [&] {
@@ -224,7 +226,7 @@ template <typename Draw>
 bool GuiPass::CallModuleDrawing(const LoadedModule& module, const char* place, Draw&& draw)
 {
     const GuiStackDepth depth = CurrentGuiStackDepth();
-    const bool drew = host_.faults.Guard(module.id, place, "", std::forward<Draw>(draw));
+    const bool drew = RoomsOf(host_).faults.Guard(module.id, place, "", std::forward<Draw>(draw));
     // The module may have made another context current, or thrown halfway
     // through a window of its own.
     ImGui::SetCurrentContext(context_);
@@ -247,7 +249,7 @@ void GuiPass::Transcribe(const RecordEntry& entry)
 void GuiPass::DrawToasts()
 {
     // A toast leaves once its display time on the game clock has passed.
-    const double now = host_.game.Clock();
+    const double now = RoomsOf(host_).game.Clock();
     toasts_.erase(std::remove_if(toasts_.begin(), toasts_.end(),
                                  [now](const ToastRecord& toast) { return now >= toast.shownAt + toast.duration; }),
                   toasts_.end());
@@ -262,13 +264,13 @@ void GuiPass::DrawToasts()
         ImGui::Begin(name, nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-        if (auto picture = host_.images.ToastTexture(toast.texture)) {
+        if (auto picture = RoomsOf(host_).images.ToastTexture(toast.texture)) {
             // The texture as an icon: as tall as the toast allows, at most a
             // third of its width, in the picture's own proportions.
             const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
             const float tallest = toast.height - 2.0f * ImGui::GetStyle().WindowPadding.y;
             const float width = std::min(tallest * aspect, toast.width / 3.0f);
-            ImGui::Image(host_.images.TextureFor(picture), ImVec2(width, width / aspect));
+            ImGui::Image(RoomsOf(host_).images.TextureFor(picture), ImVec2(width, width / aspect));
             ImGui::SameLine();
         }
         ImGui::BeginGroup();

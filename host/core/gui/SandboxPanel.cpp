@@ -1,5 +1,7 @@
 #include "SandboxPanel.h"
 
+#include "HostRooms.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,8 +36,8 @@ namespace {
 // the panel plays on: a new match of the same size follows.
 void EndMatch(Host& host)
 {
-    host.game.EndMatchAfterReplay(
-        [&host] { host.game.StartMatch(host.match.MaxTeamSize() > 0 ? host.match.MaxTeamSize() : 3); });
+    RoomsOf(host).game.EndMatchAfterReplay(
+        [&host] { RoomsOf(host).game.StartMatch(RoomsOf(host).match.MaxTeamSize() > 0 ? RoomsOf(host).match.MaxTeamSize() : 3); });
 }
 
 }  // namespace
@@ -43,20 +45,20 @@ void EndMatch(Host& host)
 const std::vector<PanelButton>& PanelButtons()
 {
     static const std::vector<PanelButton> buttons = {
-        {"Goal blue", [](Host& host) { host.game.ScoreGoal(0); }},
-        {"Goal orange", [](Host& host) { host.game.ScoreGoal(1); }},
+        {"Goal blue", [](Host& host) { RoomsOf(host).game.ScoreGoal(0); }},
+        {"Goal orange", [](Host& host) { RoomsOf(host).game.ScoreGoal(1); }},
         {"Teammate leaves",
          [](Host& host) {
-             for (const PlayerRecord& player : host.match.Players()) {
-                 if (player.team == 0 && player.name != host.match.LocalPlayerName()) {
-                     host.game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
+             for (const PlayerRecord& player : RoomsOf(host).match.Players()) {
+                 if (player.team == 0 && player.name != RoomsOf(host).match.LocalPlayerName()) {
+                     RoomsOf(host).game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
                      return;
                  }
              }
          }},
         {"Teammate joins",
          [](Host& host) {
-             for (int i = 1; i < 64 && !host.game.PlayerJoins("Blue" + std::to_string(i), 0); ++i) {
+             for (int i = 1; i < 64 && !RoomsOf(host).game.PlayerJoins("Blue" + std::to_string(i), 0); ++i) {
              }
          }},
         {"End match", EndMatch},
@@ -123,8 +125,8 @@ void SandboxPanel::Draw(GuiPass& pass)
     ImGui::SetNextWindowPos(ImVec2(40.0f, 475.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(820.0f, display.y - 490.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin(kPanelWindowName);
-    ImGui::Text("Blue %d - %d Orange   %s%s", host_.match.Score(0), host_.match.Score(1),
-                host_.match.InGame() ? "" : "(no match)", host_.game.ReplayPlaying() ? "replay playing" : "");
+    ImGui::Text("Blue %d - %d Orange   %s%s", RoomsOf(host_).match.Score(0), RoomsOf(host_).match.Score(1),
+                RoomsOf(host_).match.InGame() ? "" : "(no match)", RoomsOf(host_).game.ReplayPlaying() ? "replay playing" : "");
     const std::string windows = Listed(host_.OpenWindowTitles());
     if (!windows.empty()) {
         ImGui::SameLine();

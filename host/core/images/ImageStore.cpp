@@ -83,6 +83,14 @@ void* ImageStore::TextureFor(const std::shared_ptr<const Picture>& picture)
     return texture;
 }
 
+const void* ImageStore::TextureMadeFor(const std::string& path) const
+{
+    const auto picture = pictures_.find(path);
+    if (picture == pictures_.end()) return nullptr;
+    const auto texture = textures_.find(picture->second.get());
+    return texture == textures_.end() ? nullptr : texture->second;
+}
+
 void ImageStore::SetToastTexture(const std::string& name, std::shared_ptr<const Picture> picture)
 {
     toastTextures_[name] = std::move(picture);

@@ -44,6 +44,8 @@ public:
         textures_.clear();
     }
     void* TextureFor(const std::shared_ptr<const Picture>& picture);
+    // The texture made for the picture read from path; null when none was.
+    const void* TextureMadeFor(const std::string& path) const;
 
     // Named toast textures.
     void SetToastTexture(const std::string& name, std::shared_ptr<const Picture> picture);

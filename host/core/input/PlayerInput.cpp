@@ -1,5 +1,7 @@
 #include "PlayerInput.h"
 
+#include "HostRooms.h"
+
 #include <map>
 #include <optional>
 
@@ -36,7 +38,7 @@ PlayerInput::~PlayerInput() = default;
 
 GuiPass* PlayerInput::Gui() const
 {
-    return dynamic_cast<GuiPass*>(host_.loop.AttachedFrames());
+    return dynamic_cast<GuiPass*>(RoomsOf(host_).loop.AttachedFrames());
 }
 
 GuiPass& PlayerInput::StartGui(bool withPanel)
@@ -61,7 +63,7 @@ void PlayerInput::Pointer(float x, float y)
 GameKey PlayerInput::KeyOf(const char* name) const
 {
     // Every mouse button and the wheel are in the game's name table.
-    return host_.match.FindKey(name).value();
+    return RoomsOf(host_).match.FindKey(name).value();
 }
 
 void PlayerInput::MouseButton(int button, bool down)
@@ -112,6 +114,11 @@ void PlayerInput::Type(const std::string& utf8)
 void PlayerInput::Gamepad(const GameKey& key)
 {
     host_.PressKey(key);
+}
+
+void PlayerInput::PassTime(std::int64_t micros)
+{
+    RoomsOf(host_).loop.AdvanceMicros(micros);
 }
 
 }  // namespace host

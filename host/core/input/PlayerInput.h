@@ -71,6 +71,10 @@ public:
     void Type(const std::string& utf8);
     // A gamepad button or axis, which the game alone gets.
     void Gamepad(const GameKey& key);
+    // Real time passes at the window: the game's loop runs the ticks and
+    // frames due in micros (a recorder writes it as the wait before the
+    // next line).
+    void PassTime(std::int64_t micros);
 
 private:
     // The game's key of one of its own names (a mouse button, the wheel).

@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include "HostRooms.h"
+
 #include "Text.h"
 
 namespace host {
@@ -34,7 +36,19 @@ void ScriptRunner::OpenWindowSession()
 {
     if (!input_.PanelShown()) RunLine("gui panel");
     RunLine("openmenu settings");
-    if (!host_.match.InGame()) RunLine("start 3");
+    if (!RoomsOf(host_).match.InGame()) RunLine("start 3");
+}
+
+bool ScriptRunner::TakePicture(const std::string& file, std::string& error)
+{
+    if (!pictureTaker_) {
+        error = "nothing draws pictures here";
+        return false;
+    }
+    std::filesystem::path written;
+    if (!pictureTaker_(file, written, error)) return false;
+    RoomsOf(host_).record.Add(RecordKind::Picture, "", PathText(written));
+    return true;
 }
 
 bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
@@ -54,7 +68,7 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
     if (!verb) {
         // A console line; the console answers a refusal in its log.
         if (host_.TypeCommand(line)) return true;
-        if (error) *error = host_.console.Log().empty() ? std::string() : host_.console.Log().back();
+        if (error) *error = RoomsOf(host_).console.Log().empty() ? std::string() : RoomsOf(host_).console.Log().back();
         return false;
     }
     words.erase(words.begin());
@@ -66,7 +80,7 @@ bool ScriptRunner::Run(const std::string& line, std::string* error)
         reason = std::string("Usage: ") + verb->name + (*verb->usage ? " " : "") + verb->usage;
     else if (verb->run(*this, VerbArguments{words, rest}, reason))
         return true;
-    host_.record.Add(RecordKind::ConsoleOutput, "", reason);
+    RoomsOf(host_).record.Add(RecordKind::ConsoleOutput, "", reason);
     if (error) *error = reason;
     return false;
 }

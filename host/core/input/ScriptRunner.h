@@ -9,6 +9,7 @@
 // it. Dispatch, --help (ScriptHelp), the GUI start-up check (NeedsGui) and
 // the fuzzer's dictionary all read it; a new verb is a row and its handler.
 
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <string>
@@ -79,6 +80,19 @@ public:
     // must outlive its use.
     void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
+    // Saves the frame the GUI drew last to a PNG file, as a picture line
+    // asks: file as the line gives it; written, where it went; false, with
+    // the reason in error, when it could not. Set by a front end that draws
+    // (the program draws headless); called on the game thread.
+    using PictureTaker =
+        std::function<bool(const std::string& file, std::filesystem::path& written, std::string& error)>;
+    // Picture lines from now on go to taker (empty: none, and a picture line
+    // is refused).
+    void SetPictureTaker(PictureTaker taker) { pictureTaker_ = std::move(taker); }
+    // What a picture line does: the picture saved and recorded, or false
+    // with the reason.
+    bool TakePicture(const std::string& file, std::string& error);
+
     // What the window does as it opens, as lines: the settings window, and a
     // 3 against 3 match unless one is on.
     void OpenWindowSession();
@@ -93,6 +107,7 @@ private:
     Host& host_;
     PlayerInput input_;
     SessionRecorder* recorder_ = nullptr;
+    PictureTaker pictureTaker_;
 };
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // The script language's lines: the table and what runs each row.
 
 #include <charconv>
+
+#include "HostRooms.h"
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -43,7 +45,7 @@ bool ParseTeam(const std::string& text, std::uint8_t& team, std::string& error)
 // Where a key name comes in from a line: checked here, once.
 std::optional<GameKey> ParseKey(ScriptRunner& runner, const std::string& name, std::string& error)
 {
-    std::optional<GameKey> key = runner.GetHost().match.FindKey(name);
+    std::optional<GameKey> key = RoomsOf(runner.GetHost()).match.FindKey(name);
     if (!key) error = "Unknown key: " + QuotedExcerpt(name);
     return key;
 }
@@ -80,8 +82,8 @@ bool ParseCount(const Arguments& arguments, int& count, std::string& error, cons
 // next kick-off or the end of the match.
 void PlayOutReplay(Host& host)
 {
-    const GameOptions& options = host.game.Options();
-    host.loop.AdvanceUntil([&host] { return !host.game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
+    const GameOptions& options = RoomsOf(host).game.Options();
+    RoomsOf(host).loop.AdvanceUntil([&host] { return !RoomsOf(host).game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
 }
 
 bool MatchIsOn(bool accepted, std::string& error)
@@ -96,7 +98,7 @@ bool Start(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     int size = 0;
     if (!ParseNumber(arguments.words[0], -1, 64, size))
         return Refuse(error, "Not a team size: " + QuotedExcerpt(arguments.words[0]));
-    runner.GetHost().game.StartMatch(size);
+    RoomsOf(runner.GetHost()).game.StartMatch(size);
     return true;
 }
 
@@ -105,18 +107,18 @@ bool Goal(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     std::uint8_t team = 0;
     if (!ParseTeam(arguments.words[0], team, error)) return false;
     PlayOutReplay(runner.GetHost());
-    return MatchIsOn(runner.GetHost().game.ScoreGoal(team), error);
+    return MatchIsOn(RoomsOf(runner.GetHost()).game.ScoreGoal(team), error);
 }
 
 bool End(ScriptRunner& runner, const Arguments&, std::string& error)
 {
     PlayOutReplay(runner.GetHost());
-    return MatchIsOn(runner.GetHost().game.EndMatch(), error);
+    return MatchIsOn(RoomsOf(runner.GetHost()).game.EndMatch(), error);
 }
 
 bool Leave(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    return runner.GetHost().game.PlayerLeaves(arguments.words[0]) ||
+    return RoomsOf(runner.GetHost()).game.PlayerLeaves(arguments.words[0]) ||
            Refuse(error, "No player " + QuotedExcerpt(arguments.words[0]));
 }
 
@@ -124,7 +126,7 @@ bool Join(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::uint8_t team = 0;
     return ParseTeam(arguments.words[1], team, error) &&
-           (runner.GetHost().game.PlayerJoins(arguments.words[0], team) ||
+           (RoomsOf(runner.GetHost()).game.PlayerJoins(arguments.words[0], team) ||
             Refuse(error, QuotedExcerpt(arguments.words[0]) + " cannot join (no match, or name taken)"));
 }
 
@@ -139,7 +141,7 @@ bool Wait(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     double seconds = 0.0;
     if (!ParseNumber(arguments.words[0], 0.0, 3600.0, seconds)) return Refuse(error, "Usage: wait SECONDS (0 to 3600)");
-    runner.GetHost().loop.Advance(seconds);
+    RoomsOf(runner.GetHost()).loop.Advance(seconds);
     return true;
 }
 
@@ -147,7 +149,7 @@ bool Tick(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     int count = 0;
     if (!ParseCount(arguments, count, error, "tick [COUNT]")) return false;
-    runner.GetHost().loop.Ticks(count);
+    RoomsOf(runner.GetHost()).loop.Ticks(count);
     return true;
 }
 
@@ -156,26 +158,26 @@ bool Frame(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     int count = 0;
     if (!ParseCount(arguments, count, error, "frame [COUNT]")) return false;
     runner.Input().StartGui();
-    runner.GetHost().loop.Frames(count);
+    RoomsOf(runner.GetHost()).loop.Frames(count);
     return true;
 }
 
 bool Load(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::string reason;
-    return runner.GetHost().modules.Load(std::filesystem::u8path(arguments.rest), &reason) ||
+    return RoomsOf(runner.GetHost()).modules.Load(std::filesystem::u8path(arguments.rest), &reason) ||
            Refuse(error, "Not loaded: " + reason);
 }
 
 bool Unload(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    return runner.GetHost().modules.Unload(arguments.words[0]) ||
+    return RoomsOf(runner.GetHost()).modules.Unload(arguments.words[0]) ||
            Refuse(error, "No module " + QuotedExcerpt(arguments.words[0]));
 }
 
 bool Note(ScriptRunner& runner, const Arguments& arguments, std::string&)
 {
-    runner.GetHost().record.Add(RecordKind::Match, "", "-- " + arguments.rest);
+    RoomsOf(runner.GetHost()).record.Add(RecordKind::Match, "", "-- " + arguments.rest);
     return true;
 }
 
@@ -262,11 +264,20 @@ bool Type(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 bool Pad(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     const std::string& name = arguments.words[0];
-    const std::optional<GameKey> key = runner.GetHost().match.FindKey(name);
+    const std::optional<GameKey> key = RoomsOf(runner.GetHost()).match.FindKey(name);
     if (!key || name.rfind("XboxTypeS_", 0) != 0)
         return Refuse(error, "Not a gamepad button or axis: " + QuotedExcerpt(name));
     runner.Input().Gamepad(*key);
     return true;
+}
+
+// The GUI it pictures is the renderer's to start: one started after the
+// frames could not picture them.
+bool SavePicture(ScriptRunner& runner, const Arguments& arguments, std::string& error)
+{
+    std::string reason;
+    return runner.TakePicture(arguments.rest, reason) ||
+           Refuse(error, "No picture " + QuotedExcerpt(arguments.rest) + ": " + reason);
 }
 
 std::vector<std::string> PanelLabels()
@@ -306,7 +317,7 @@ const std::vector<ScriptVerb>& ScriptVerbs()
         {"start", Kind::Match, "N", "a new N against N match, the local player on blue", 1, 1, false, Start},
         {"stop", Kind::Match, "", "leave the match: no game state", 0, 0, false,
          [](ScriptRunner& runner, const Arguments&, std::string&) {
-             runner.GetHost().game.StopMatch();
+             RoomsOf(runner.GetHost()).game.StopMatch();
              return true;
          }},
         {"goal", Kind::Match, "blue|orange",
@@ -314,6 +325,11 @@ const std::vector<ScriptVerb>& ScriptVerbs()
          "plays (a goal or end while it plays waits for it to end first)",
          1, 1, false, Goal},
         {"end", Kind::Match, "", "the match ends; no more goals until the next start", 0, 0, false, End},
+        {"replay", Kind::Match, "", "a replay starts as after a goal, with no goal scored", 0, 0, false,
+         [](ScriptRunner& runner, const Arguments&, std::string&) {
+             RoomsOf(runner.GetHost()).game.StartReplay();
+             return true;
+         }},
         {"leave", Kind::Match, "NAME", "a player leaves", 1, 1, false, Leave},
         {"join", Kind::Match, "NAME TEAM", "a player joins TEAM: blue or orange", 2, 2, false, Join},
         {"key", Kind::Match, "NAME", "the game alone gets a key press, then its bind runs", 1, 1, false, Key},
@@ -345,6 +361,10 @@ const std::vector<ScriptVerb>& ScriptVerbs()
         {"release", Kind::Input, "KEY", "a key goes up", 1, 1, true, KeyInput<false, true>},
         {"type", Kind::Input, "TEXT", "text typed into the focused field (quote it to keep blanks)", 0, -1, true, Type},
         {"pad", Kind::Input, "NAME", "a gamepad button or axis (XboxTypeS_...) reaches the game", 1, 1, false, Pad},
+        {"picture", Kind::Input, "FILE",
+         "the frame drawn last saved to the PNG file FILE (a relative path\n"
+         "starts at the game folder, or at --render's folder)",
+         1, -1, true, SavePicture},
         {"panel", Kind::Input, "BUTTON", "a button of the sandbox panel:\n" + Listed(PanelLabels()), 1, -1, false,
          Panel},
     };

@@ -46,6 +46,8 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
         services_.record.Add(RecordKind::Module, "", "refused " + PathText(path) + ": " + reason);
         if (error) *error = reason;
         if (refusal) *refusal = kind;
+        lastRefusal_ = kind;
+        lastReason_ = reason;
         return nullptr;
     };
 
@@ -141,6 +143,8 @@ LoadedModule* ModuleLoader::Load(const std::filesystem::path& file, std::string*
     // that the module hears of them as of any change.
     settings_.RestoreVariables(services_.console, loaded.id);
     if (refusal) *refusal = ModuleRefusal::None;
+    lastRefusal_ = ModuleRefusal::None;
+    lastReason_.clear();
     return &loaded;
 }
 

@@ -61,6 +61,10 @@ public:
     void UnloadAll();
     LoadedModule* Find(const std::string& name);
     const std::vector<std::unique_ptr<LoadedModule>>& All() const { return modules_; }
+    // What the last Load did, for those who load through a line: the kind
+    // of refusal (None when it loaded) and why.
+    ModuleRefusal LastRefusal() const { return lastRefusal_; }
+    const std::string& LastRefusalReason() const { return lastReason_; }
 
 private:
     void Withdraw(LoadedModule& module);
@@ -68,6 +72,8 @@ private:
     const ModuleServices& services_;
     SettingsStore& settings_;
     ModuleLoaderOptions options_;
+    ModuleRefusal lastRefusal_ = ModuleRefusal::None;
+    std::string lastReason_;
     std::vector<std::unique_ptr<LoadedModule>> modules_;
     OwnerId nextOwner_ = 1;
 };

@@ -31,6 +31,7 @@ const char* RecordKindName(RecordKind kind)
     case RecordKind::Match: return "match";
     case RecordKind::Settings: return "settings";
     case RecordKind::ModuleFault: return "fault";
+    case RecordKind::Picture: return "picture";
     }
     return "?";
 }

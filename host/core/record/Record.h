@@ -35,6 +35,7 @@ enum class RecordKind {
     Match,
     Settings,        // stored settings read and written
     ModuleFault,     // a module's code threw into the host
+    Picture,         // a picture of the GUI saved
 };
 
 const char* RecordKindName(RecordKind kind);

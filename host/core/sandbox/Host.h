@@ -39,6 +39,9 @@ struct HostOptions {
     std::function<void(const RecordEntry&)> transcript;
     // Keep variable values and binds in bakkesmod/cfg/config.cfg.
     bool persistSettings = true;
+    // False: the stored settings are read and used, but nothing is written
+    // this run (the file stays as it was, whatever the run changes).
+    bool saveSettings = true;
     // How many of the newest record entries (and toasts) the host keeps for
     // reading back; 0 keeps every one, for tests that read a whole run. The
     // transcript is told of every entry whatever this is, so a program that
@@ -51,8 +54,20 @@ struct HostOptions {
         bool keepModulesMapped = false;
         // The file operations of the stored settings; null: the real ones.
         std::shared_ptr<FileSystem> fileSystem;
+        // Key names the game knows besides its own (a name in lower case, a
+        // benchmark's many keys).
+        std::vector<std::string> extraKeyNames;
+        // Variables of the host's own, by name and default, stored with the
+        // settings (a benchmark's many).
+        std::vector<std::pair<std::string, std::string>> hostVariables;
     } testing;
 };
+
+// The key to a host's rooms for writing. Only the doors inside the core (the
+// GUI pass and its panel, the player's input, the script runner) see its
+// definition (HostRooms.h, on their include path alone): everything else
+// reaches a host through lines and reads it through the accessors below.
+struct CoreKey;
 
 class Host {
 public:
@@ -61,24 +76,48 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    Record record;
-    ModuleFaults faults{record};
-    Console console{record, faults};
-    EventHooks hooks{faults};
-    DeferredCalls deferred{faults};
-    ImageStore images;
-    SettingsStore settings;
-    Match match;
-    Game game;
+    // The rooms, to read: what happened, the console, the match and the game,
+    // the loop, the modules, the stored settings, ...
+    const Record& record() const { return record_; }
+    const ModuleFaults& faults() const { return faults_; }
+    const Console& console() const { return console_; }
+    const EventHooks& hooks() const { return hooks_; }
+    const DeferredCalls& deferred() const { return deferred_; }
+    const ImageStore& images() const { return images_; }
+    const SettingsStore& settings() const { return settings_; }
+    const Match& match() const { return match_; }
+    const Game& game() const { return game_; }
     // The game's one loop: every front end advances game time through it.
-    GameLoop loop{game};
-    HostCounters counters;  // for tests and benchmarks
+    const GameLoop& loop() const { return loop_; }
+    const ModuleLoader& modules() const { return modules_; }
+    const HostCounters& counters() const { return counters_; }  // for tests and benchmarks
 
-private:
-    ModuleServices services_{record, faults, hooks, console, deferred, images, game, match, counters};
+    // The rooms to write, for the doors that hold the key.
+    struct Rooms {
+        Record& record;
+        ModuleFaults& faults;
+        Console& console;
+        EventHooks& hooks;
+        DeferredCalls& deferred;
+        ImageStore& images;
+        SettingsStore& settings;
+        Match& match;
+        Game& game;
+        GameLoop& loop;
+        ModuleLoader& modules;
+        HostCounters& counters;
+    };
+    Rooms Writable(const CoreKey&);
 
-public:
-    ModuleLoader modules;
+    // A renderer starting: the modules' pictures become its textures from now
+    // on (ImageStore::SetTextureMaker).
+    void SetTextureMaker(ImageStore::TextureMaker maker) { images_.SetTextureMaker(std::move(maker)); }
+    // Drops what the host keeps for reading back (the record's entries and
+    // toasts), for a reader who wants only what comes next: the transcript,
+    // the screen and the game are as they were.
+    void ForgetRecord() { record_.Clear(); }
+    // The host closing: every module unloaded, as at its end.
+    void UnloadModules() { modules_.UnloadAll(); }
 
     // The player presses a key: the game handles it, then the key's bind
     // runs; while a module window that blocks game input is open, the key is
@@ -111,6 +150,20 @@ private:
     template <typename Answer>
     Answer AskWindow(const LoadedModule& module, const char* place,
                      Answer (BakkesMod::Plugin::PluginWindow::*slot)());
+
+    Record record_;
+    ModuleFaults faults_{record_};
+    Console console_{record_, faults_};
+    EventHooks hooks_{faults_};
+    DeferredCalls deferred_{faults_};
+    ImageStore images_;
+    SettingsStore settings_;
+    Match match_;
+    Game game_;
+    GameLoop loop_{game_};
+    HostCounters counters_;
+    ModuleServices services_{record_, faults_, hooks_, console_, deferred_, images_, game_, match_, counters_};
+    ModuleLoader modules_;
 
     HostOptions options_;
     bool settingsMenuOpen_ = false;
