@@ -124,12 +124,12 @@ const VerbCase kVerbCases[] = {
     // then ends.
     {"ScriptEndWhileAReplayPlays", {"togglequellor", "goal blue", "end"}, 0, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
-    // The panel's "End match" (a click comes in a frame, where no game time
-    // can pass) ends the match at the first tick after the replay.
-    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match", "wait 3.1"}, 1, 1, 0,
+    // The panel's "End match" runs "end": the replay is played out, the
+    // match ends, and the next starts.
+    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match"}, 1, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
-    {"PanelEndMatchThenANewMatch", {"togglequellor", "goal blue", "panel End match", "start 2", "wait 4"}, 1, 0, 0,
-     {host::kReplayPlaying, host::kReplayCutOff}},
+    {"PanelEndMatchThenANewMatch", {"togglequellor", "goal blue", "panel End match", "start 2", "wait 4"}, 2, 1, 0,
+     {host::kReplayPlaying, host::kReplayPlayedInFull}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchVerbs, ::testing::ValuesIn(kVerbCases),

@@ -18,6 +18,7 @@
 // thread only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,10 @@ public:
     void Type(const std::string& utf8);
     // A gamepad button or axis, which the game alone gets.
     void Gamepad(const GameKey& key);
+
+    // Runs the line of a panel button clicked, after the frame it was
+    // clicked in; given to each GUI pass this input starts.
+    std::function<void(const std::string& line)> panelLines;
 
 private:
     // The game's key of one of its own names (a mouse button, the wheel).
