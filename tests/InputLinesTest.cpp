@@ -295,3 +295,133 @@ TEST_F(InputLines, TheSettingsWindowFitsTheWidestLine)
 }
 
 }  // namespace
+
+namespace {
+
+// How a panel button is pressed.
+enum class Press { Line, PanelLine, Click };
+
+struct ButtonCase {
+    const char* name;
+    const char* label;
+    std::vector<std::string> setup;  // after "gui panel"
+    std::vector<std::string> lines;  // what the button does, as lines (the button's line)
+    const char* whyNot;              // when the button has nothing to act on: its reason, and no line
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
+// What one way of pressing leaves: the transcript from the press on, the
+// lines refused on the way, what the panel says.
+struct PressOutcome {
+    std::vector<std::string> transcript;
+    std::string refusal;
+    std::string panelSays;
+};
+
+class PanelButtonAgainstItsLine : public ::testing::TestWithParam<ButtonCase> {
+protected:
+    static PressOutcome PressIt(Press how)
+    {
+        const ButtonCase& c = GetParam();
+        const auto sandbox = testsupport::SandboxBuilder().Build();
+        std::string error;
+        EXPECT_TRUE(sandbox->Play({"gui panel", "frame 2"}, &error)) << error;
+        EXPECT_TRUE(sandbox->Play(c.setup, &error)) << error;
+        EXPECT_TRUE(sandbox->Play({"frame 2"}, &error)) << error;
+        host::GuiPass& gui = *sandbox->runner->Input().Gui();
+        sandbox->host->record.Clear();
+        PressOutcome outcome;
+        if (how == Press::Line) {
+            for (const std::string& line : c.lines) {
+                if (!sandbox->runner->RunLine(line, &outcome.refusal)) break;
+            }
+        } else if (how == Press::PanelLine) {
+            sandbox->runner->RunLine(std::string("panel ") + c.label, &outcome.refusal);
+        } else {
+            const ImVec2 button = host::SandboxPanel::ButtonCentre(gui, c.label);
+            EXPECT_TRUE(sandbox->Play({host::PositionLine("click", button.x, button.y), "frame 3"}, &error)) << error;
+        }
+        for (const host::RecordEntry& entry : sandbox->host->record.Entries())
+            outcome.transcript.push_back(host::FormatEntry(entry));
+        outcome.panelSays = gui.Panel().ButtonProblem();
+        return outcome;
+    }
+};
+
+// A button, its "panel LABEL" line and a click on it do what the button's
+// line does: the same transcript, entry for entry. Where that line is
+// refused, or the button has nothing to act on, the panel says why and so
+// does the transcript, once; never silently nothing.
+TEST_P(PanelButtonAgainstItsLine, DoesWhatItsLineDoesOrSaysWhyNot)
+{
+    const ButtonCase& c = GetParam();
+    const PressOutcome panelLine = PressIt(Press::PanelLine);
+    const PressOutcome click = PressIt(Press::Click);
+    PressOutcome expected;
+    if (c.whyNot) {
+        expected.refusal = c.whyNot;
+    } else {
+        expected = PressIt(Press::Line);
+    }
+    if (expected.refusal.empty()) {
+        EXPECT_EQ(panelLine.refusal, "");
+        EXPECT_EQ(panelLine.panelSays, "");
+        EXPECT_EQ(click.panelSays, "");
+    } else {
+        const std::string said = std::string(c.label) + " did nothing: " + expected.refusal;
+        EXPECT_EQ(panelLine.refusal, said);
+        EXPECT_EQ(panelLine.panelSays, said);
+        EXPECT_EQ(click.panelSays, said);
+        // The line's own reason in its transcript becomes the button's.
+        const std::string reason = host::FormatEntry({host::RecordKind::ConsoleOutput, "", expected.refusal, ""});
+        for (std::string& entry : expected.transcript) {
+            if (entry == reason) entry = host::FormatEntry({host::RecordKind::ConsoleOutput, "", said, ""});
+        }
+        if (c.whyNot) expected.transcript.push_back(host::FormatEntry({host::RecordKind::ConsoleOutput, "", said, ""}));
+    }
+    EXPECT_EQ(panelLine.transcript, expected.transcript);
+    EXPECT_EQ(click.transcript, expected.transcript);
+    EXPECT_FALSE(expected.transcript.empty()) << "something happened, or was said";
+}
+
+const ButtonCase kButtonCases[] = {
+    {"GoalBlue", "Goal blue", {}, {"goal blue"}, nullptr},
+    {"GoalOrange", "Goal orange", {}, {"goal orange"}, nullptr},
+    // A goal while a replay plays plays it out first, then scores.
+    {"GoalBlueWhileAReplayPlays", "Goal blue", {"togglequellor", "goal orange"}, {"goal blue"}, nullptr},
+    {"GoalBlueOnceTheMatchIsOver", "Goal blue", {"end"}, {"goal blue"}, nullptr},
+    {"GoalBlueWithNoMatchOn", "Goal blue", {"stop"}, {"goal blue"}, nullptr},
+    {"TeammateLeaves", "Teammate leaves", {}, {"leave Blue1"}, nullptr},
+    {"TeammateLeavesTheFirstLeft", "Teammate leaves", {"leave Blue1"}, {"leave Blue2"}, nullptr},
+    {"TeammateLeavesWithNoTeammate", "Teammate leaves", {"start 1"}, {}, "no teammate to leave"},
+    {"TeammateLeavesWithNoMatchOn", "Teammate leaves", {"stop"}, {}, host::kNoMatchOn},
+    // A teammate joins the local player's team, under the first free name.
+    {"TeammateJoins", "Teammate joins", {}, {"join Blue3 blue"}, nullptr},
+    {"TeammateJoinsUnderAFreedName", "Teammate joins", {"leave Blue1"}, {"join Blue1 blue"}, nullptr},
+    {"TeammateJoinsWithNoMatchOn", "Teammate joins", {"stop"}, {"join Blue1 blue"}, nullptr},
+    {"EndMatch", "End match", {}, {"end", "start 3"}, nullptr},
+    {"EndMatchOfTwo", "End match", {"start 2"}, {"end", "start 2"}, nullptr},
+    {"EndMatchWithNoTeamSize", "End match", {"start 0"}, {"end", "start 3"}, nullptr},
+    // Ending a match while a replay plays plays it out, then ends it.
+    {"EndMatchWhileAReplayPlays", "End match", {"togglequellor", "goal blue"}, {"end", "start 3"}, nullptr},
+    {"EndMatchOnceItIsOver", "End match", {"end"}, {"end", "start 3"}, nullptr},
+    {"EndMatchWithNoMatchOn", "End match", {"stop"}, {"end", "start 3"}, nullptr},
+    {"SettingsOpens", "Settings", {}, {"openmenu settings"}, nullptr},
+    {"SettingsCloses", "Settings", {"openmenu settings"}, {"closemenu settings"}, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelButtonAgainstItsLine, ::testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every button of the panel is held against its line above.
+TEST(PanelButtonTable, EveryButtonHasItsCases)
+{
+    for (const host::PanelButton& button : host::PanelButtons()) {
+        EXPECT_TRUE(std::any_of(std::begin(kButtonCases), std::end(kButtonCases),
+                                [&](const ButtonCase& c) { return std::string(c.label) == button.label; }))
+            << button.label;
+    }
+}
+
+}  // namespace
