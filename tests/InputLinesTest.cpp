@@ -71,6 +71,9 @@ const RouteCase kRoutes[] = {
     {"WheelOnTheGameView", "MouseScrollUp", {"pointer 1150 600", "wheel 1"}, true},
     {"WheelDownOnTheGameView", "MouseScrollDown", {"pointer 1150 600", "wheel -2"}, true},
     {"WheelOnTheSettingsWindow", "MouseScrollUp", {"pointer 300 300", "wheel 1"}, false},
+    // No turn is no wheel input: the game sees neither direction.
+    {"NoTurnIsNoWheelUp", "MouseScrollUp", {"pointer 1150 600", "wheel 0"}, false},
+    {"NoTurnIsNoWheelDown", "MouseScrollDown", {"pointer 1150 600", "wheel 0"}, false},
     {"KeyWithNoTextField", "G", {"press G"}, true},
     {"KeyHeld", "G", {"hold G"}, true},
     {"KeyReleasedOnly", "G", {"release G"}, false},
@@ -422,6 +425,113 @@ TEST(PanelButtonTable, EveryButtonHasItsCases)
                                 [&](const ButtonCase& c) { return std::string(c.label) == button.label; }))
             << button.label;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct ModifierCase {
+    const char* name;
+    std::vector<std::string> keys;  // with "skipKeybind abc" typed into the console line
+    std::string value;              // then "d" typed and Enter: what skipKeybind holds
+};
+
+void PrintTo(const ModifierCase& c, std::ostream* out) { *out << c.name; }
+
+class Modifiers : public InputLines, public ::testing::WithParamInterface<ModifierCase> {};
+
+// Either Ctrl key and either Shift key is the GUI's modifier while held:
+// Ctrl+A selects the field's text and Shift+Left a character, which the
+// next text typed replaces; released, they are no modifier any more.
+TEST_P(Modifiers, EitherKeyOfAModifierIsOne)
+{
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    Play({host::PositionLine("click", line.x, line.y), "frame 3", "type \"skipKeybind abc\"", "frame"});
+    for (const std::string& key : GetParam().keys) Play({key, "frame"});
+    Play({"type d", "frame", "press Enter", "frame 2"});
+    EXPECT_EQ(Value("skipKeybind"), GetParam().value);
+}
+
+const ModifierCase kModifierCases[] = {
+    {"LeftControl", {"hold LeftControl", "press A", "release LeftControl", "type \"skipKeybind \""}, "d"},
+    {"RightControl", {"hold RightControl", "press A", "release RightControl", "type \"skipKeybind \""}, "d"},
+    {"ControlReleased", {"hold RightControl", "release RightControl", "frame", "press A"}, "abcd"},
+    {"LeftShift", {"hold LeftShift", "press Left", "release LeftShift"}, "abd"},
+    {"RightShift", {"hold RightShift", "press Left", "release RightShift"}, "abd"},
+    {"NoShift", {"press Left"}, "abdc"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Modifiers, ::testing::ValuesIn(kModifierCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ConsoleLineCase {
+    const char* name;
+    std::size_t length;  // of the line typed, in bytes
+    bool runs;
+};
+
+void PrintTo(const ConsoleLineCase& c, std::ostream* out) { *out << c.name; }
+
+class ConsoleLineLength : public InputLines, public ::testing::WithParamInterface<ConsoleLineCase> {};
+
+// The panel's console line runs a line of the longest length the host
+// takes, and refuses one a byte longer, saying so and running nothing: a
+// value of the longest length with every byte escaped, the blanks before
+// it making up the length.
+TEST_P(ConsoleLineLength, RunsTheLongestLineAndRefusesOneByteMore)
+{
+    std::string escaped;
+    for (std::size_t i = 0; i < host::kMaxValueLength; ++i) escaped += "\\x41";
+    const std::string name = "skipKeybind";
+    const std::size_t blanks = GetParam().length - name.size() - escaped.size() - 2;
+    const std::string typed = name + std::string(blanks, ' ') + "\"" + escaped + "\"";
+    ASSERT_EQ(typed.size(), GetParam().length);
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    Play({host::PositionLine("click", line.x, line.y), "frame 3"});
+    ClearRecord();
+    const std::string before = Value("skipKeybind");
+    Play({"type " + typed, "frame", "press Enter", "frame 2"});
+    if (GetParam().runs) {
+        EXPECT_EQ(Value("skipKeybind"), std::string(host::kMaxValueLength, 'A'));
+        EXPECT_EQ(Gui().Panel().ConsoleProblem(), "");
+    } else {
+        EXPECT_EQ(Value("skipKeybind"), before) << "nothing ran";
+        EXPECT_EQ(Texts(host::RecordKind::ConsoleInput), std::vector<std::string>{});
+        EXPECT_EQ(Gui().Panel().ConsoleProblem(), "Not run: the line is " + std::to_string(GetParam().length) +
+                                                      " bytes; the host takes " +
+                                                      std::to_string(host::kMaxLineLength) + " at most");
+    }
+}
+
+const ConsoleLineCase kConsoleLineCases[] = {
+    {"TheLongest", host::kMaxLineLength, true},
+    {"OneByteMore", host::kMaxLineLength + 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleLineLength, ::testing::ValuesIn(kConsoleLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The settings window's close button closes it, as "closemenu settings"
+// does; the window then draws no more.
+TEST_F(InputLines, TheSettingsWindowsCloseButtonClosesIt)
+{
+    ImGui::SetCurrentContext(Gui().Context());
+    const ImGuiWindow* settings = ImGui::FindWindowByName(host::kSettingsWindowName);
+    ASSERT_NE(settings, nullptr);
+    const ImRect title = settings->TitleBarRect();
+    const float size = ImGui::GetFontSize();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 close(title.Max.x - style.FramePadding.x - size * 0.5f, title.Min.y + style.FramePadding.y + size * 0.5f);
+    ASSERT_TRUE(host->SettingsMenuOpen());
+    ClearRecord();
+    Play({host::PositionLine("click", close.x, close.y), "frame 3"});
+    EXPECT_FALSE(host->SettingsMenuOpen());
+    EXPECT_EQ(host->record.Subjects(host::RecordKind::Menu), std::vector<std::string>{host::kSettingsMenu});
+    EXPECT_EQ(Texts(host::RecordKind::Menu), std::vector<std::string>{"closed settings"});
+    EXPECT_EQ(host->record.Subjects(host::RecordKind::Event), std::vector<std::string>{}) << "the click was the GUI's";
+    Play({"frame 2"});
+    EXPECT_FALSE(ImGui::FindWindowByName(host::kSettingsWindowName)->Active);
 }
 
 }  // namespace
