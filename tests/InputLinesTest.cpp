@@ -320,6 +320,7 @@ struct PressOutcome {
     std::vector<std::string> transcript;
     std::string refusal;
     std::string panelSays;
+    float linesDown = 0.0f;  // how far the panel's console line moved down: a line of text shown above it
 };
 
 class PanelButtonAgainstItsLine : public ::testing::TestWithParam<ButtonCase> {
@@ -335,6 +336,7 @@ protected:
         host::GuiPass& gui = *sandbox->runner->Input().Gui();
         sandbox->host->record.Clear();
         PressOutcome outcome;
+        const float consoleLineBefore = host::SandboxPanel::ConsoleLineCentre(gui).y;
         if (how == Press::Line) {
             for (const std::string& line : c.lines) {
                 if (!sandbox->runner->RunLine(line, &outcome.refusal)) break;
@@ -348,6 +350,8 @@ protected:
         for (const host::RecordEntry& entry : sandbox->host->record.Entries())
             outcome.transcript.push_back(host::FormatEntry(entry));
         outcome.panelSays = gui.Panel().ButtonProblem();
+        EXPECT_TRUE(sandbox->Play({"frame 2"}, &error)) << error;
+        outcome.linesDown = host::SandboxPanel::ConsoleLineCentre(gui).y - consoleLineBefore;
         return outcome;
     }
 };
@@ -371,11 +375,15 @@ TEST_P(PanelButtonAgainstItsLine, DoesWhatItsLineDoesOrSaysWhyNot)
         EXPECT_EQ(panelLine.refusal, "");
         EXPECT_EQ(panelLine.panelSays, "");
         EXPECT_EQ(click.panelSays, "");
+        EXPECT_EQ(panelLine.linesDown, 0.0f) << "the panel shows no reason";
+        EXPECT_EQ(click.linesDown, 0.0f);
     } else {
         const std::string said = std::string(c.label) + " did nothing: " + expected.refusal;
         EXPECT_EQ(panelLine.refusal, said);
         EXPECT_EQ(panelLine.panelSays, said);
         EXPECT_EQ(click.panelSays, said);
+        EXPECT_GT(panelLine.linesDown, 0.0f) << "the panel shows the reason under its buttons";
+        EXPECT_GT(click.linesDown, 0.0f);
         // The line's own reason in its transcript becomes the button's.
         const std::string reason = host::FormatEntry({host::RecordKind::ConsoleOutput, "", expected.refusal, ""});
         for (std::string& entry : expected.transcript) {
@@ -403,8 +411,11 @@ const ButtonCase kButtonCases[] = {
     {"TeammateJoins", "Teammate joins", {}, {"join Blue3 blue"}, nullptr},
     {"TeammateJoinsUnderAFreedName", "Teammate joins", {"leave Blue1"}, {"join Blue1 blue"}, nullptr},
     {"TeammateJoinsWithNoMatchOn", "Teammate joins", {"stop"}, {"join Blue1 blue"}, nullptr},
+    {"TeammateJoinsPastTheFirstNames", "Teammate joins", {"join Blue3 orange", "join Blue4 blue"}, {"join Blue5 blue"},
+     nullptr},
     {"EndMatch", "End match", {}, {"end", "start 3"}, nullptr},
     {"EndMatchOfTwo", "End match", {"start 2"}, {"end", "start 2"}, nullptr},
+    {"EndMatchOfOne", "End match", {"start 1"}, {"end", "start 1"}, nullptr},
     {"EndMatchWithNoTeamSize", "End match", {"start 0"}, {"end", "start 3"}, nullptr},
     // Ending a match while a replay plays plays it out, then ends it.
     {"EndMatchWhileAReplayPlays", "End match", {"togglequellor", "goal blue"}, {"end", "start 3"}, nullptr},

@@ -172,7 +172,8 @@ void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.line; }
 
 class LineBounds : public ScriptLines, public ::testing::WithParamInterface<BoundCase> {};
 
-// Each number a line takes, at its bounds and one past them: the line runs,
+// Each number a line takes, at its bounds and one past them, and the
+// refusals that name what they refuse: the line runs,
 // or is refused with its reason alone in the transcript.
 TEST_P(LineBounds, RunAtTheBoundAndRefusedOnePast)
 {
@@ -215,6 +216,10 @@ const BoundCase kBounds[] = {
     {"join Newcomer green", "Not a team: \"green\""},
     {"gui window", "Usage: gui [panel]"},
     {"mouse sideways", "Usage: mouse down|up [BUTTON]"},
+    // Refusals that name what they refuse.
+    {"leave Nobody", "No player \"Nobody\""},
+    {"join Blue1 orange", "\"Blue1\" cannot join: the name is taken"},
+    {"unload Nothing", "No module \"Nothing\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineBounds, ::testing::ValuesIn(kBounds));

@@ -93,16 +93,15 @@ bool Game::ScoreGoal(int team)
     record_.Add(RecordKind::Match, "",
                 std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
                     std::to_string(match_.Score(1)));
-    return PlayReplay();
+    PlayReplay();
+    return true;
 }
 
-bool Game::PlayReplay()
+void Game::PlayReplay()
 {
-    if (ReplayPlaying()) return false;
     StartReplay();
     if (ReplayPlaying()) record_.Add(RecordKind::Match, "", "replay playing", kReplayPlaying);
     else record_.Add(RecordKind::Match, "", "replay skipped at once", kReplaySkipped);
-    return true;
 }
 
 void Game::StartReplay()

@@ -74,8 +74,8 @@ public:
     bool ScoreGoal(int team);
     // A replay starts (StartReplay) and whether it plays on is recorded; as
     // after a goal, or outside a match (where modules find no game state).
-    // False, with nothing done, while a replay plays.
-    bool PlayReplay();
+    // Called while no replay plays (see ReplayPlaying).
+    void PlayReplay();
     // A replay starts, and the game asks whether to play it: the replay-start
     // function runs. The replay then plays on in game time, as ticks come,
     // until "ReadyUp" ends it.

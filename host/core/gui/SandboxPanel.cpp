@@ -36,8 +36,6 @@ using Lines = std::vector<std::string>;
 // The size of the match "End match" starts after one of no team size, as
 // the window's first match is.
 constexpr int kPanelTeamSize = 3;
-// "Teammate joins" names teammates Blue1 up to this.
-constexpr int kMostPanelTeammates = 63;
 
 bool Goal(const char* team, Lines& lines)
 {
@@ -59,19 +57,18 @@ bool TeammateLeaves(const Host& host, Lines& lines, std::string& whyNot)
     return false;
 }
 
-// A teammate of the local player's (on blue) under the first free name.
-bool TeammateJoins(const Host& host, Lines& lines, std::string& whyNot)
+// A teammate of the local player's (on blue) under the first free name:
+// there is one among as many names as there are players, and one more.
+bool TeammateJoins(const Host& host, Lines& lines, std::string&)
 {
-    for (int i = 1; i <= kMostPanelTeammates; ++i) {
+    const auto& players = host.match.Players();
+    for (int i = 1;; ++i) {
         const std::string name = "Blue" + std::to_string(i);
-        const auto& players = host.match.Players();
         if (std::none_of(players.begin(), players.end(), [&](const PlayerRecord& player) { return player.name == name; })) {
             lines = {"join " + name + " blue"};
             return true;
         }
     }
-    whyNot = "every teammate's name is taken";
-    return false;
 }
 
 // The match ends, as "end" ends it; the panel plays on: a new match of the

@@ -109,7 +109,7 @@ bool Start(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 
 bool Stop(ScriptRunner& runner, const Arguments&, std::string& error)
 {
-    return MatchOn(runner, error) && runner.GetHost().game.StopMatch();
+    return runner.GetHost().game.StopMatch() || Refuse(error, kNoMatchOn);
 }
 
 bool Goal(ScriptRunner& runner, const Arguments& arguments, std::string& error)
@@ -123,7 +123,8 @@ bool Goal(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 bool Replay(ScriptRunner& runner, const Arguments&, std::string&)
 {
     PlayOutReplay(runner.GetHost());
-    return runner.GetHost().game.PlayReplay();
+    runner.GetHost().game.PlayReplay();
+    return true;
 }
 
 bool End(ScriptRunner& runner, const Arguments&, std::string& error)
