@@ -62,13 +62,14 @@ constexpr LongText<n> MakeLongText()
     for (std::size_t i = 0; i < n; ++i) made.text[i] = 'v';
     return made;
 }
-// The host reads a record's text up to 4,096 bytes, its terminator included.
+// The host reads a record's text up to 4,096 bytes, its terminator included
+// (not every variant has a record).
 #if defined(TEST_MODULE_LONGEST_TEXT)
-constexpr LongText<4095> kVersion = MakeLongText<4095>();
+[[maybe_unused]] constexpr LongText<4095> kVersion = MakeLongText<4095>();
 #elif defined(TEST_MODULE_TEXT_TOO_LONG)
-constexpr LongText<4096> kVersion = MakeLongText<4096>();
+[[maybe_unused]] constexpr LongText<4096> kVersion = MakeLongText<4096>();
 #else
-constexpr LongText<3> kVersion = {{'1', '.', '0', '\0'}};
+[[maybe_unused]] constexpr LongText<3> kVersion = {{'1', '.', '0', '\0'}};
 #endif
 
 }  // namespace
