@@ -21,6 +21,10 @@
 #   scripts/quellor.sh bench   the benchmark, in build/bench (optimised as a
 #                              release is): wall-clock medians of 9 passes,
 #                              with instruction counts from a run under callgrind
+#   scripts/quellor.sh mutants [ARGS...]   mutation testing of the lines changed
+#                              (../shared/tools/mutants beside the repository)
+#                              on the plain build, each slip against the plain
+#                              suite; ARGS go to the tool (--base, --max, FILE...)
 #
 # Run as root on Debian 12 (it uses apt-get). Quick when all is in place.
 set -euo pipefail
@@ -341,8 +345,23 @@ bench)
         ./quellor_bench --instruction-pass >"$counts/run.log" 2>&1) || { tail -n 20 "$counts/run.log"; exit 1; }
     (cd "$measured/bench" && ./quellor_bench --instructions "$counts")
     ;;
+mutants)
+    shift
+    tool="$root/../shared/tools/mutants"
+    if [ ! -x "$tool" ]; then
+        echo "The mutation tool is not found: no $tool" >&2
+        exit 2
+    fi
+    install_packages
+    configure_plain
+    cmake --build "$build"
+    # Each slip is run against the plain suite, as the test command runs it;
+    # the tool builds in the same folder after every slip.
+    cd "$root"
+    nice -n 19 "$tool" --build "$build" --test "ctest --test-dir '$build' -j $(nproc) --timeout 120 --output-on-failure" "$@"
+    ;;
 *)
-    sed -n '2,23p' "${BASH_SOURCE[0]}"
+    sed -n '2,27p' "${BASH_SOURCE[0]}"
     exit 2
     ;;
 esac

@@ -251,3 +251,141 @@ TEST_F(QuellorHostTest, AMatchWithoutTeamsDoesNotClaimZeroAgainstZero)
 }
 
 }  // namespace
+
+namespace {
+
+struct VerbArityCase {
+    const char* line;
+    std::vector<std::string> answers;  // the console's answers, in order; none for a line that ran silently
+    bool runs;
+};
+
+void PrintTo(const VerbArityCase& c, std::ostream* out) { *out << c.line; }
+
+// G bound to "togglequellor" beforehand; the settings window closed.
+class ConsoleVerbArity : public QuellorHostTest, public ::testing::WithParamInterface<VerbArityCase> {};
+
+// Each of the console's own verbs, at its word counts and one past them,
+// and a variable with and without a value: the line runs, or is refused
+// with its usage. The transcript holds the line, its answers and what it
+// did, and nothing else.
+TEST_P(ConsoleVerbArity, TakesItsWordCountsAndRefusesTheRest)
+{
+    Play({"bind G togglequellor"});
+    ClearRecord();
+    const std::string line = GetParam().line;
+    EXPECT_EQ(runner->RunLine(line), GetParam().runs) << line;
+    std::vector<std::string> expected = {host::FormatEntry({host::RecordKind::ConsoleInput, "", line, ""})};
+    for (const std::string& answer : GetParam().answers)
+        expected.push_back(host::FormatEntry({host::RecordKind::ConsoleOutput, "", answer, ""}));
+    std::vector<std::string> transcript = Transcript();
+    // What a verb that ran changed follows its answers (a menu opened, a
+    // value changed, its callbacks): only the line and the answers are
+    // compared here, and nothing else may come before them.
+    if (GetParam().runs) transcript.resize(std::min(transcript.size(), expected.size()));
+    EXPECT_EQ(transcript, expected) << line;
+    if (!GetParam().runs) {
+        EXPECT_EQ(host->console().BindOf("G"), "togglequellor") << "a refused line changes nothing";
+        EXPECT_EQ(host->console().BindOf("H"), "");
+        EXPECT_FALSE(host->SettingsMenuOpen());
+    }
+}
+
+const VerbArityCase kVerbArities[] = {
+    {"bind", {"Usage: bind KEY COMMAND"}, false},
+    {"bind H", {"Usage: bind KEY COMMAND"}, false},
+    {"bind H togglequellor", {"H bound to togglequellor"}, true},
+    {"bind H togglequellor now", {"H bound to togglequellor now"}, true},
+    {"unbind", {"Usage: unbind KEY"}, false},
+    {"unbind G", {"G unbound"}, true},
+    {"unbind G H", {"Usage: unbind KEY"}, false},
+    {"unbind H", {"\"H\" is not bound"}, false},
+    {"openmenu", {"Usage: openmenu NAME"}, false},
+    {"openmenu settings", {}, true},
+    {"openmenu settings now", {"Usage: openmenu NAME"}, false},
+    {"closemenu", {"Usage: closemenu NAME"}, false},
+    {"closemenu settings", {}, true},
+    {"closemenu settings now", {"Usage: closemenu NAME"}, false},
+    {"skipKeybind", {"skipKeybind = \"0\""}, true},
+    {"skipKeybind F5", {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleVerbArity, ::testing::ValuesIn(kVerbArities));
+
+struct LinePartsCase {
+    const char* line;
+    bool runs;                 // every command of it ran
+    const char* keybind;       // skipKeybind afterwards
+    const char* enableCheckbox;  // skipEnableCheckbox afterwards
+};
+
+void PrintTo(const LinePartsCase& c, std::ostream* out) { *out << c.line; }
+
+class ConsoleLineParts : public QuellorHostTest, public ::testing::WithParamInterface<LinePartsCase> {};
+
+// A refused command does not stop the rest of its line: every command of
+// the line runs in turn, and the line is refused if any of them was.
+TEST_P(ConsoleLineParts, EveryCommandRunsWhateverTheOthersDo)
+{
+    EXPECT_EQ(runner->RunLine(GetParam().line), GetParam().runs);
+    EXPECT_EQ(Value("skipKeybind"), GetParam().keybind);
+    EXPECT_EQ(Value("skipEnableCheckbox"), GetParam().enableCheckbox);
+}
+
+const LinePartsCase kLineParts[] = {
+    {"skipKeybind F5; skipEnableCheckbox 1", true, "F5", "1"},
+    {"nosuchcommand; skipKeybind F5", false, "F5", "0"},
+    {"skipKeybind F5; nosuchcommand; skipEnableCheckbox 1", false, "F5", "1"},
+    {"unbind Q; skipKeybind F5", false, "F5", "0"},
+    // A quote left open holds the rest of the line: one command, refused.
+    {"skipKeybind \"open; skipEnableCheckbox 1", false, "0", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleLineParts, ::testing::ValuesIn(kLineParts));
+
+struct ExcerptCase {
+    std::size_t length;  // of the unknown command's name
+    bool whole;
+};
+
+class UnknownNameExcerpt : public QuellorHostTest, public ::testing::WithParamInterface<ExcerptCase> {};
+
+// An answer names what it refuses whole up to 40 bytes; a longer name by
+// its first 40 bytes and its length.
+TEST_P(UnknownNameExcerpt, WholeUpTo40BytesThenItsStartAndLength)
+{
+    const std::string name(GetParam().length, 'q');
+    PlayRefused({name});
+    const std::string shown = GetParam().whole ? "\"" + name + "\""
+                                               : "\"" + name.substr(0, 40) + "\"... (" +
+                                                     std::to_string(GetParam().length) + " bytes)";
+    EXPECT_EQ(host->console().Log().back(), "Unknown command: " + shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownNameExcerpt,
+                         ::testing::Values(ExcerptCase{39, true}, ExcerptCase{40, true}, ExcerptCase{41, false}),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param.length); });
+
+class ConsoleBlanks : public QuellorHostTest, public ::testing::WithParamInterface<char> {};
+
+// Every blank byte parts words, in the console and in script lines: space,
+// tab, line feed, vertical tab, form feed, carriage return.
+TEST_P(ConsoleBlanks, EachBlankPartsWords)
+{
+    const std::string blank(1, GetParam());
+    Play({"skipKeybind" + blank + "F5"});
+    EXPECT_EQ(Value("skipKeybind"), "F5");
+    Play({"start" + blank + "2"});
+    EXPECT_EQ(host->match().MaxTeamSize(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleBlanks, ::testing::Values(' ', '\t', '\n', '\v', '\f', '\r'));
+
+// A control byte that is no blank is part of its word.
+TEST_F(QuellorHostTest, AControlByteThatIsNoBlankIsPartOfItsWord)
+{
+    for (const char* line : {"skipKeybind\x01" "F5", "skipKeybind\x1b" "F5"}) PlayRefused({line});
+    EXPECT_EQ(Value("skipKeybind"), "0");
+}
+
+}  // namespace

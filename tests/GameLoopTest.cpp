@@ -165,12 +165,12 @@ const VerbCase kVerbCases[] = {
     // then ends.
     {"ScriptEndWhileAReplayPlays", {"togglequellor", "goal blue", "end"}, 0, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
-    // The panel's "End match" (a click comes in a frame, where no game time
-    // can pass) ends the match at the first tick after the replay.
-    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match", "wait 3.1"}, 1, 1, 0,
+    // The panel's "End match" runs "end": the replay is played out, the
+    // match ends, and the next starts.
+    {"PanelEndMatchWhileAReplayPlays", {"togglequellor", "goal blue", "panel End match"}, 1, 1, 0,
      {host::kReplayPlaying, host::kReplayPlayedInFull}},
-    {"PanelEndMatchThenANewMatch", {"togglequellor", "goal blue", "panel End match", "start 2", "wait 4"}, 1, 0, 0,
-     {host::kReplayPlaying, host::kReplayCutOff}},
+    {"PanelEndMatchThenANewMatch", {"togglequellor", "goal blue", "panel End match", "start 2", "wait 4"}, 2, 1, 0,
+     {host::kReplayPlaying, host::kReplayPlayedInFull}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchVerbs, ::testing::ValuesIn(kVerbCases),
@@ -231,6 +231,74 @@ TEST(MatchVerbsOfTheBuilder, TheTestsBuilderStartsItsMatchThroughTheGame)
 {
     const auto sandbox = testsupport::SandboxBuilder().WithoutModule().WithMatch(2).Build();
     EXPECT_EQ(sandbox->host->record().Texts(RecordKind::Match), std::vector<std::string>{"match started, 2 against 2"});
+}
+
+}  // namespace
+
+namespace {
+
+struct NoMatchCase {
+    const char* name;
+    bool everStarted;                 // a match started and was left, or none ever was
+    std::vector<std::string> before;  // after the match was left
+};
+
+void PrintTo(const NoMatchCase& c, std::ostream* out) { *out << c.name; }
+
+class WithNoMatchOn : public ::testing::TestWithParam<NoMatchCase> {};
+
+// With no match on, every line that acts on a match is refused before it
+// does anything: no goal, no replay, no end, no player, nothing left. Its
+// reason alone is in the transcript.
+TEST_P(WithNoMatchOn, EveryMatchLineIsRefusedWithItsReasonAlone)
+{
+    const std::string reason = host::kNoMatchOn;
+    for (const char* line : {"goal blue", "goal orange", "end", "stop", "leave Orange1", "leave You", "join Blue9 blue"}) {
+        testsupport::SandboxBuilder builder;
+        if (!GetParam().everStarted) builder.WithoutMatch();
+        const auto sandbox = builder.Build();
+        ASSERT_NE(sandbox->module, nullptr) << sandbox->loadError;
+        std::string error;
+        if (GetParam().everStarted) {
+            ASSERT_TRUE(sandbox->Play({"togglequellor", "goal blue", "stop"}, &error)) << error;
+        }
+        ASSERT_TRUE(sandbox->Play(GetParam().before, &error)) << error;
+        sandbox->host->ForgetRecord();
+        const long replays = sandbox->host->game().ReplayCount();
+
+        EXPECT_FALSE(sandbox->runner->RunLine(line, &error)) << line;
+        EXPECT_EQ(error, reason) << line;
+        std::vector<std::string> transcript;
+        for (const host::RecordEntry& entry : sandbox->host->record().Entries()) transcript.push_back(host::FormatEntry(entry));
+        EXPECT_EQ(transcript, std::vector<std::string>{host::FormatEntry({RecordKind::ConsoleOutput, "", reason, ""})})
+            << line;
+        EXPECT_EQ(sandbox->host->game().ReplayCount(), replays) << line;
+        EXPECT_FALSE(sandbox->host->match().InGame()) << line;
+        EXPECT_EQ(sandbox->host->hooks().Count(host::kMatchEndedEvent), 0) << line;
+    }
+}
+
+const NoMatchCase kNoMatchCases[] = {
+    {"AfterStop", true, {}},
+    {"AfterStopAndAWait", true, {"wait 4"}},
+    {"NeverStarted", false, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithNoMatchOn, ::testing::ValuesIn(kNoMatchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Outside a match a replay still plays as the game plays one, with no
+// game state for modules to find; a match line after it is still refused.
+TEST(ReplayWithNoMatchOn, PlaysWithNoGoalAndNoGameState)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutMatch().Build();
+    std::string error;
+    ASSERT_TRUE(sandbox->Play({"togglequellor", "replay"}, &error)) << error;
+    EXPECT_TRUE(sandbox->host->game().ReplayPlaying());
+    EXPECT_EQ(sandbox->host->match().Score(0) + sandbox->host->match().Score(1), 0);
+    ASSERT_TRUE(sandbox->Play({"replay"}, &error)) << error;
+    EXPECT_EQ(sandbox->host->game().ReplayCount(), 2) << "the first played out first";
+    EXPECT_FALSE(sandbox->runner->RunLine("goal blue"));
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ const RouteCase kRoutes[] = {
     {"WheelOnTheGameView", "MouseScrollUp", {"pointer 1150 600", "wheel 1"}, true},
     {"WheelDownOnTheGameView", "MouseScrollDown", {"pointer 1150 600", "wheel -2"}, true},
     {"WheelOnTheSettingsWindow", "MouseScrollUp", {"pointer 300 300", "wheel 1"}, false},
+    // No turn is no wheel input: the game sees neither direction.
+    {"NoTurnIsNoWheelUp", "MouseScrollUp", {"pointer 1150 600", "wheel 0"}, false},
+    {"NoTurnIsNoWheelDown", "MouseScrollDown", {"pointer 1150 600", "wheel 0"}, false},
     {"KeyWithNoTextField", "G", {"press G"}, true},
     {"KeyHeld", "G", {"hold G"}, true},
     {"KeyReleasedOnly", "G", {"release G"}, false},
@@ -292,6 +295,254 @@ TEST_F(InputLines, TheSettingsWindowFitsTheWidestLine)
     ASSERT_NE(settings, nullptr);
     EXPECT_GT(settings->ContentSize.x, host::kSettingsWindowWidth) << "the widest line is wider than the first width";
     EXPECT_GE(settings->Size.x, settings->ContentSize.x + 2.0f * ImGui::GetStyle().WindowPadding.x);
+}
+
+}  // namespace
+
+namespace {
+
+// How a panel button is pressed.
+enum class Press { Line, PanelLine, Click };
+
+struct ButtonCase {
+    const char* name;
+    const char* label;
+    std::vector<std::string> setup;  // after "gui panel"
+    std::vector<std::string> lines;  // what the button does, as lines (the button's line)
+    const char* whyNot;              // when the button has nothing to act on: its reason, and no line
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
+// What one way of pressing leaves: the transcript from the press on, the
+// lines refused on the way, what the panel says.
+struct PressOutcome {
+    std::vector<std::string> transcript;
+    std::string refusal;
+    std::string panelSays;
+    float linesDown = 0.0f;  // how far the panel's console line moved down: a line of text shown above it
+};
+
+class PanelButtonAgainstItsLine : public ::testing::TestWithParam<ButtonCase> {
+protected:
+    static PressOutcome PressIt(Press how)
+    {
+        const ButtonCase& c = GetParam();
+        const auto sandbox = testsupport::SandboxBuilder().Build();
+        std::string error;
+        EXPECT_TRUE(sandbox->Play({"gui panel", "frame 2"}, &error)) << error;
+        EXPECT_TRUE(sandbox->Play(c.setup, &error)) << error;
+        EXPECT_TRUE(sandbox->Play({"frame 2"}, &error)) << error;
+        host::GuiPass& gui = *sandbox->runner->Input().Gui();
+        sandbox->host->ForgetRecord();
+        PressOutcome outcome;
+        const float consoleLineBefore = host::SandboxPanel::ConsoleLineCentre(gui).y;
+        if (how == Press::Line) {
+            for (const std::string& line : c.lines) {
+                if (!sandbox->runner->RunLine(line, &outcome.refusal)) break;
+            }
+        } else if (how == Press::PanelLine) {
+            sandbox->runner->RunLine(std::string("panel ") + c.label, &outcome.refusal);
+        } else {
+            const ImVec2 button = host::SandboxPanel::ButtonCentre(gui, c.label);
+            EXPECT_TRUE(sandbox->Play({host::PositionLine("click", button.x, button.y), "frame 3"}, &error)) << error;
+        }
+        for (const host::RecordEntry& entry : sandbox->host->record().Entries())
+            outcome.transcript.push_back(host::FormatEntry(entry));
+        outcome.panelSays = gui.Panel().ButtonProblem();
+        EXPECT_TRUE(sandbox->Play({"frame 2"}, &error)) << error;
+        outcome.linesDown = host::SandboxPanel::ConsoleLineCentre(gui).y - consoleLineBefore;
+        return outcome;
+    }
+};
+
+// A button, its "panel LABEL" line and a click on it do what the button's
+// line does: the same transcript, entry for entry. Where that line is
+// refused, or the button has nothing to act on, the panel says why and so
+// does the transcript, once; never silently nothing.
+TEST_P(PanelButtonAgainstItsLine, DoesWhatItsLineDoesOrSaysWhyNot)
+{
+    const ButtonCase& c = GetParam();
+    const PressOutcome panelLine = PressIt(Press::PanelLine);
+    const PressOutcome click = PressIt(Press::Click);
+    PressOutcome expected;
+    if (c.whyNot) {
+        expected.refusal = c.whyNot;
+    } else {
+        expected = PressIt(Press::Line);
+    }
+    if (expected.refusal.empty()) {
+        EXPECT_EQ(panelLine.refusal, "");
+        EXPECT_EQ(panelLine.panelSays, "");
+        EXPECT_EQ(click.panelSays, "");
+        EXPECT_EQ(panelLine.linesDown, 0.0f) << "the panel shows no reason";
+        EXPECT_EQ(click.linesDown, 0.0f);
+    } else {
+        const std::string said = std::string(c.label) + " did nothing: " + expected.refusal;
+        EXPECT_EQ(panelLine.refusal, said);
+        EXPECT_EQ(panelLine.panelSays, said);
+        EXPECT_EQ(click.panelSays, said);
+        EXPECT_GT(panelLine.linesDown, 0.0f) << "the panel shows the reason under its buttons";
+        EXPECT_GT(click.linesDown, 0.0f);
+        // The line's own reason in its transcript becomes the button's.
+        const std::string reason = host::FormatEntry({host::RecordKind::ConsoleOutput, "", expected.refusal, ""});
+        for (std::string& entry : expected.transcript) {
+            if (entry == reason) entry = host::FormatEntry({host::RecordKind::ConsoleOutput, "", said, ""});
+        }
+        if (c.whyNot) expected.transcript.push_back(host::FormatEntry({host::RecordKind::ConsoleOutput, "", said, ""}));
+    }
+    EXPECT_EQ(panelLine.transcript, expected.transcript);
+    EXPECT_EQ(click.transcript, expected.transcript);
+    EXPECT_FALSE(expected.transcript.empty()) << "something happened, or was said";
+}
+
+const ButtonCase kButtonCases[] = {
+    {"GoalBlue", "Goal blue", {}, {"goal blue"}, nullptr},
+    {"GoalOrange", "Goal orange", {}, {"goal orange"}, nullptr},
+    // A goal while a replay plays plays it out first, then scores.
+    {"GoalBlueWhileAReplayPlays", "Goal blue", {"togglequellor", "goal orange"}, {"goal blue"}, nullptr},
+    {"GoalBlueOnceTheMatchIsOver", "Goal blue", {"end"}, {"goal blue"}, nullptr},
+    {"GoalBlueWithNoMatchOn", "Goal blue", {"stop"}, {"goal blue"}, nullptr},
+    {"TeammateLeaves", "Teammate leaves", {}, {"leave Blue1"}, nullptr},
+    {"TeammateLeavesTheFirstLeft", "Teammate leaves", {"leave Blue1"}, {"leave Blue2"}, nullptr},
+    {"TeammateLeavesWithNoTeammate", "Teammate leaves", {"start 1"}, {}, "no teammate to leave"},
+    {"TeammateLeavesWithNoMatchOn", "Teammate leaves", {"stop"}, {}, host::kNoMatchOn},
+    // A teammate joins the local player's team, under the first free name.
+    {"TeammateJoins", "Teammate joins", {}, {"join Blue3 blue"}, nullptr},
+    {"TeammateJoinsUnderAFreedName", "Teammate joins", {"leave Blue1"}, {"join Blue1 blue"}, nullptr},
+    {"TeammateJoinsWithNoMatchOn", "Teammate joins", {"stop"}, {"join Blue1 blue"}, nullptr},
+    {"TeammateJoinsPastTheFirstNames", "Teammate joins", {"join Blue3 orange", "join Blue4 blue"}, {"join Blue5 blue"},
+     nullptr},
+    {"EndMatch", "End match", {}, {"end", "start 3"}, nullptr},
+    {"EndMatchOfTwo", "End match", {"start 2"}, {"end", "start 2"}, nullptr},
+    {"EndMatchOfOne", "End match", {"start 1"}, {"end", "start 1"}, nullptr},
+    {"EndMatchWithNoTeamSize", "End match", {"start 0"}, {"end", "start 3"}, nullptr},
+    // Ending a match while a replay plays plays it out, then ends it.
+    {"EndMatchWhileAReplayPlays", "End match", {"togglequellor", "goal blue"}, {"end", "start 3"}, nullptr},
+    {"EndMatchOnceItIsOver", "End match", {"end"}, {"end", "start 3"}, nullptr},
+    {"EndMatchWithNoMatchOn", "End match", {"stop"}, {"end", "start 3"}, nullptr},
+    {"SettingsOpens", "Settings", {}, {"openmenu settings"}, nullptr},
+    {"SettingsCloses", "Settings", {"openmenu settings"}, {"closemenu settings"}, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelButtonAgainstItsLine, ::testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every button of the panel is held against its line above.
+TEST(PanelButtonTable, EveryButtonHasItsCases)
+{
+    for (const host::PanelButton& button : host::PanelButtons()) {
+        EXPECT_TRUE(std::any_of(std::begin(kButtonCases), std::end(kButtonCases),
+                                [&](const ButtonCase& c) { return std::string(c.label) == button.label; }))
+            << button.label;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct ModifierCase {
+    const char* name;
+    std::vector<std::string> keys;  // with "skipKeybind abc" typed into the console line
+    std::string value;              // then "d" typed and Enter: what skipKeybind holds
+};
+
+void PrintTo(const ModifierCase& c, std::ostream* out) { *out << c.name; }
+
+class Modifiers : public InputLines, public ::testing::WithParamInterface<ModifierCase> {};
+
+// Either Ctrl key and either Shift key is the GUI's modifier while held:
+// Ctrl+A selects the field's text and Shift+Left a character, which the
+// next text typed replaces; released, they are no modifier any more.
+TEST_P(Modifiers, EitherKeyOfAModifierIsOne)
+{
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    Play({host::PositionLine("click", line.x, line.y), "frame 3", "type \"skipKeybind abc\"", "frame"});
+    for (const std::string& key : GetParam().keys) Play({key, "frame"});
+    Play({"type d", "frame", "press Enter", "frame 2"});
+    EXPECT_EQ(Value("skipKeybind"), GetParam().value);
+}
+
+const ModifierCase kModifierCases[] = {
+    {"LeftControl", {"hold LeftControl", "press A", "release LeftControl", "type \"skipKeybind \""}, "d"},
+    {"RightControl", {"hold RightControl", "press A", "release RightControl", "type \"skipKeybind \""}, "d"},
+    {"ControlReleased", {"hold RightControl", "release RightControl", "frame", "press A"}, "abcd"},
+    {"LeftShift", {"hold LeftShift", "press Left", "release LeftShift"}, "abd"},
+    {"RightShift", {"hold RightShift", "press Left", "release RightShift"}, "abd"},
+    {"NoShift", {"press Left"}, "abdc"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Modifiers, ::testing::ValuesIn(kModifierCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ConsoleLineCase {
+    const char* name;
+    std::size_t length;  // of the line typed, in bytes
+    bool runs;
+};
+
+void PrintTo(const ConsoleLineCase& c, std::ostream* out) { *out << c.name; }
+
+class ConsoleLineLength : public InputLines, public ::testing::WithParamInterface<ConsoleLineCase> {};
+
+// The panel's console line runs a line of the longest length the host
+// takes, and refuses one a byte longer, saying so and running nothing: a
+// value of the longest length with every byte escaped, the blanks before
+// it making up the length.
+TEST_P(ConsoleLineLength, RunsTheLongestLineAndRefusesOneByteMore)
+{
+    std::string escaped;
+    for (std::size_t i = 0; i < host::kMaxValueLength; ++i) escaped += "\\x41";
+    const std::string name = "skipKeybind";
+    const std::size_t blanks = GetParam().length - name.size() - escaped.size() - 2;
+    const std::string typed = name + std::string(blanks, ' ') + "\"" + escaped + "\"";
+    ASSERT_EQ(typed.size(), GetParam().length);
+    const ImVec2 line = host::SandboxPanel::ConsoleLineCentre(Gui());
+    Play({host::PositionLine("click", line.x, line.y), "frame 3"});
+    ClearRecord();
+    const std::string before = Value("skipKeybind");
+    Play({"type " + typed, "frame", "press Enter", "frame 2"});
+    if (GetParam().runs) {
+        EXPECT_EQ(Value("skipKeybind"), std::string(host::kMaxValueLength, 'A'));
+        EXPECT_EQ(Gui().Panel().ConsoleProblem(), "");
+    } else {
+        EXPECT_EQ(Value("skipKeybind"), before) << "nothing ran";
+        EXPECT_EQ(Texts(host::RecordKind::ConsoleInput), std::vector<std::string>{});
+        EXPECT_EQ(Gui().Panel().ConsoleProblem(), "Not run: the line is " + std::to_string(GetParam().length) +
+                                                      " bytes; the host takes " +
+                                                      std::to_string(host::kMaxLineLength) + " at most");
+    }
+}
+
+const ConsoleLineCase kConsoleLineCases[] = {
+    {"TheLongest", host::kMaxLineLength, true},
+    {"OneByteMore", host::kMaxLineLength + 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleLineLength, ::testing::ValuesIn(kConsoleLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The settings window's close button closes it, as "closemenu settings"
+// does; the window then draws no more.
+TEST_F(InputLines, TheSettingsWindowsCloseButtonClosesIt)
+{
+    ImGui::SetCurrentContext(Gui().Context());
+    const ImGuiWindow* settings = ImGui::FindWindowByName(host::kSettingsWindowName);
+    ASSERT_NE(settings, nullptr);
+    const ImRect title = settings->TitleBarRect();
+    const float size = ImGui::GetFontSize();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 close(title.Max.x - style.FramePadding.x - size * 0.5f, title.Min.y + style.FramePadding.y + size * 0.5f);
+    ASSERT_TRUE(host->SettingsMenuOpen());
+    ClearRecord();
+    Play({host::PositionLine("click", close.x, close.y), "frame 3"});
+    EXPECT_FALSE(host->SettingsMenuOpen());
+    EXPECT_EQ(host->record().Subjects(host::RecordKind::Menu), std::vector<std::string>{host::kSettingsMenu});
+    EXPECT_EQ(Texts(host::RecordKind::Menu), std::vector<std::string>{"closed settings"});
+    EXPECT_EQ(host->record().Subjects(host::RecordKind::Event), std::vector<std::string>{}) << "the click was the GUI's";
+    Play({"frame 2"});
+    EXPECT_FALSE(ImGui::FindWindowByName(host::kSettingsWindowName)->Active);
 }
 
 }  // namespace

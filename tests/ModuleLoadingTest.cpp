@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+
+#ifndef _WIN32
+#include <elf.h>
+#endif
 
 #include "HostFixture.h"
 #include "ModuleLibrary.h"
+#include "PlatformLimits.h"
 
 namespace {
 
@@ -173,6 +180,143 @@ TEST_F(QuellorHostTest, AfterUnloadNothingOfTheModuleRuns)
     EXPECT_EQ(host->console().CountOwnedBy(owner), 0);
     EXPECT_FALSE(host->console().HasCommand("togglequellor"));
     EXPECT_EQ(Value("skipEnableCheckbox"), "1") << "variables and their values outlive the module";
+}
+
+}  // namespace
+
+namespace {
+
+// The loader room alone, with the services a module session hands out and
+// stored settings off: a test of what the loader itself leaves.
+struct LoaderRoom {
+    testsupport::GameFolder folder;
+    host::Record record;
+    host::ModuleFaults faults{record};
+    host::Console console{record, faults};
+    host::EventHooks hooks{faults};
+    host::DeferredCalls deferred{faults};
+    host::ImageStore images{folder.Path(), record};
+    host::Match match;
+    host::Game game{match, hooks, deferred, record, host::GameOptions{}};
+    host::HostCounters counters;
+    host::ModuleServices services{record, faults, hooks, console, deferred, images, game, match, counters};
+    host::SettingsStore settings{folder.ConfigFile(), record, false};
+    host::ModuleLoader loader{services, settings, host::ModuleLoaderOptions{folder.Path(), false}};
+
+    std::vector<std::string> Transcript() const
+    {
+        std::vector<std::string> lines;
+        for (const host::RecordEntry& entry : record.Entries()) lines.push_back(host::FormatEntry(entry));
+        return lines;
+    }
+};
+
+// Where a module's furthest segment ends in its file: what a loader maps
+// from it. Zero where the module is no ELF file.
+std::uint64_t EndOfSegments(const std::string& module)
+{
+    std::uint64_t end = 0;
+#ifndef _WIN32
+    Elf64_Ehdr header{};
+    if (module.size() < sizeof header) return 0;
+    std::memcpy(&header, module.data(), sizeof header);
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        std::memcpy(&segment, module.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC)
+            end = std::max<std::uint64_t>(end, segment.p_offset + segment.p_filesz);
+    }
+#else
+    (void)module;
+#endif
+    return end;
+}
+
+// The well-formed test module cut to its segments' end, and bytes more.
+std::filesystem::path CutToSegments(const std::filesystem::path& folder, long bytesMore)
+{
+    const std::filesystem::path good = TestModulePath("good");
+    const std::string whole = testsupport::ReadFile(good);
+    const std::uint64_t end = EndOfSegments(whole);
+    EXPECT_GT(end, 0u);
+    EXPECT_LT(end, whole.size()) << "the section headers follow the segments";
+    return WriteFile(folder / ("segments" + std::to_string(bytesMore) + good.extension().string()),
+                     whole.substr(0, static_cast<std::size_t>(static_cast<long>(end) + bytesMore)));
+}
+
+struct LoaderDetailCase {
+    const char* name;
+    const char* platformLimit;  // null: on every platform
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
+    host::ModuleRefusal refusal;  // None: it loads
+    const char* reason;           // of a refusal, as the loader gives it; null: the start of the reason alone
+    std::size_t versionLength;    // of a module that loads
+};
+
+void PrintTo(const LoaderDetailCase& c, std::ostream* out) { *out << c.name; }
+
+class LoaderDetail : public ::testing::TestWithParam<LoaderDetailCase> {};
+
+// What the loader leaves after each load: the refusal's kind it was given
+// to fill, set every time (to none when the module loads, whatever it held
+// before), the reason, and the record's texts as long as the host reads
+// them.
+TEST_P(LoaderDetail, LeavesTheKindOfEveryLoadAndTheReason)
+{
+    const LoaderDetailCase& c = GetParam();
+    if (c.platformLimit) GTEST_SKIP() << c.platformLimit;
+    LoaderRoom room;
+    const std::filesystem::path file = c.make(room.folder.Path());
+    for (const host::ModuleRefusal before : {host::ModuleRefusal::OnLoadThrew, host::ModuleRefusal::None}) {
+        host::ModuleRefusal refusal = before;
+        std::string error;
+        const host::LoadedModule* module = room.loader.Load(file, &error, &refusal);
+        EXPECT_EQ(refusal, c.refusal) << error;
+        if (c.refusal == host::ModuleRefusal::None) {
+            ASSERT_NE(module, nullptr) << error;
+            EXPECT_EQ(module->registration.versionLabel,
+                      c.versionLength == 3 ? std::string("1.0") : std::string(c.versionLength, 'v'));
+            ASSERT_TRUE(room.loader.Unload(module->Name()));
+        } else {
+            EXPECT_EQ(module, nullptr);
+            if (c.reason) {
+                EXPECT_EQ(error, c.reason);
+            }
+            EXPECT_TRUE(room.loader.All().empty());
+        }
+    }
+}
+
+const LoaderDetailCase kLoaderDetails[] = {
+    {"WellFormed", nullptr, [](const auto&) { return TestModulePath("good"); }, host::ModuleRefusal::None, nullptr, 3},
+    {"TheLongestText", nullptr, [](const auto&) { return TestModulePath("longest_text"); }, host::ModuleRefusal::None,
+     nullptr, 4095},
+    {"ATextAByteLonger", nullptr, [](const auto&) { return TestModulePath("text_too_long"); },
+     host::ModuleRefusal::BadRecord, "the record's version label is not a terminated text", 0},
+    {"ASegmentEndingAtTheFilesEnd", testsupport::platform::kElfModules,
+     [](const auto& folder) { return CutToSegments(folder, 0); }, host::ModuleRefusal::None, nullptr, 3},
+    {"ASegmentOneBytePastTheFilesEnd", testsupport::platform::kElfModules,
+     [](const auto& folder) { return CutToSegments(folder, -1); }, host::ModuleRefusal::NotLoadable, nullptr, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoaderDetail, ::testing::ValuesIn(kLoaderDetails),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A module's instance that calls the host while it is released (after the
+// host withdrew what it registered, before its code is unmapped) reaches
+// nothing: its session is detached. The unload leaves its one entry.
+TEST(ModuleReleased, CallsFromItsDestructorReachNothing)
+{
+    LoaderRoom room;
+    std::string error;
+    ASSERT_NE(room.loader.Load(TestModulePath("late_caller"), &error), nullptr) << error;
+    room.record.Clear();
+    ASSERT_TRUE(room.loader.Unload("LateCaller"));
+    EXPECT_EQ(room.Transcript(),
+              std::vector<std::string>{host::FormatEntry({host::RecordKind::Module, "LateCaller", "unloaded LateCaller", ""})});
+    EXPECT_EQ(room.hooks.Count(host::kReplayStartEvent), 0);
+    EXPECT_FALSE(room.console.HasCommand("latecommand"));
+    EXPECT_FALSE(room.console.HasVariable("lateValue"));
 }
 
 }  // namespace

@@ -14,11 +14,14 @@ struct ReplayCase {
     bool holdBackWhenShort;
     std::vector<std::string> setup;  // script lines before the goal
     bool skipped;
+    // What starts each replay: a goal, or with no match on a replay alone
+    // (the game asks with no game state).
+    const char* replayLine = "goal blue";
 };
 
 const ReplayCase kReplayCases[] = {
     {"OptionOffSkipsWithATeammateMissing", false, {"leave Blue1"}, true},
-    {"OptionOffSkipsWithNoGame", false, {"stop"}, true},
+    {"OptionOffSkipsWithNoGame", false, {"stop"}, true, "replay"},
     {"FullTeamSkips", true, {}, true},
     {"OneAgainstOneSkips", true, {"start 1"}, true},
     {"OneTeammateMissingPlays", true, {"leave Blue2"}, false},
@@ -28,7 +31,7 @@ const ReplayCase kReplayCases[] = {
     {"OtherTeamsPlayersNeverCount", true, {"leave Blue1", "join O4 orange", "join O5 orange", "join O6 orange"}, false},
     {"MaxTeamSizeZeroSkips", true, {"start 0"}, true},
     {"MaxTeamSizeNegativeSkips", true, {"start -1"}, true},
-    {"NoGameSkips", true, {"stop"}, true},
+    {"NoGameSkips", true, {"stop"}, true, "replay"},
     {"ATeammateWhoChangedSidesIsMissing", true, {"leave Blue1", "join Blue1 orange"}, false},
     {"ATeammateWhoCameBackCounts", true, {"leave Blue1", "join Blue1 blue"}, true},
     {"ANewFullGameAfterAShortOneSkips", true, {"leave Blue1", "stop", "start 3"}, true},
@@ -50,7 +53,7 @@ TEST_P(ReplayDecision, SkipsOrPlaysWithTheToast)
     ClearRecord();
     const long queriesBefore = host->counters().gameObjectQueries;
 
-    for (int goal = 0; goal < 2; ++goal) Play({"goal blue"});
+    for (int goal = 0; goal < 2; ++goal) Play({c.replayLine});
 
     if (c.skipped) {
         EXPECT_EQ(GameCommands(), (std::vector<std::string>{"ReadyUp", "ReadyUp"}));

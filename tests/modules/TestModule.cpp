@@ -8,7 +8,10 @@
 //   TEST_MODULE_FACTORY_RETURNS_NULL   the factory returns nothing
 //   TEST_MODULE_EMPTY_INSTANCE         the factory's shared pointer is empty
 //   TEST_MODULE_ONLOAD_THROWS          onLoad throws
+//   TEST_MODULE_LONGEST_TEXT           a version label of the longest length the host reads
+//   TEST_MODULE_TEXT_TOO_LONG          a version label a byte longer
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 
@@ -46,6 +49,28 @@ public:
 
 std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> instance;
 [[maybe_unused]] const char kText[] = "TestModule";  // not every variant has a record
+
+// A text of n bytes 'v' and its terminator, in the module's read-only data.
+template <std::size_t n>
+struct LongText {
+    char text[n + 1];
+};
+template <std::size_t n>
+constexpr LongText<n> MakeLongText()
+{
+    LongText<n> made{};
+    for (std::size_t i = 0; i < n; ++i) made.text[i] = 'v';
+    return made;
+}
+// The host reads a record's text up to 4,096 bytes, its terminator included
+// (not every variant has a record).
+#if defined(TEST_MODULE_LONGEST_TEXT)
+[[maybe_unused]] constexpr LongText<4095> kVersion = MakeLongText<4095>();
+#elif defined(TEST_MODULE_TEXT_TOO_LONG)
+[[maybe_unused]] constexpr LongText<4096> kVersion = MakeLongText<4096>();
+#else
+[[maybe_unused]] constexpr LongText<3> kVersion = {{'1', '.', '0', '\0'}};
+#endif
 
 }  // namespace
 
@@ -92,7 +117,8 @@ SMALL_RECORD_SECTION const long long exports = 95;  // too small to be a record
 #define RECORD_FACTORY &getPlugin
 #endif
 PLUGIN_MODULE_EXPORT extern const ModuleRegistration exports;
-const ModuleRegistration exports = {RECORD_API_LEVEL, 0, kText, kText, kText, "1.0", 16, 0, RECORD_FACTORY, &deleteMe};
+const ModuleRegistration exports = {RECORD_API_LEVEL, 0, kText, kText, kText, kVersion.text, 16, 0, RECORD_FACTORY,
+                                    &deleteMe};
 #endif
 
 }  // extern "C"

@@ -30,6 +30,13 @@ void QuellorHostTest::PlayRefused(const std::vector<std::string>& lines)
     for (const std::string& line : lines) EXPECT_FALSE(runner->RunLine(line)) << line << ": was taken";
 }
 
+std::vector<std::string> QuellorHostTest::Transcript() const
+{
+    std::vector<std::string> lines;
+    for (const host::RecordEntry& entry : host->record().Entries()) lines.push_back(host::FormatEntry(entry));
+    return lines;
+}
+
 std::vector<std::string> QuellorHostTest::ToastTexts() const
 {
     std::vector<std::string> texts;

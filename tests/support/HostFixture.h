@@ -26,6 +26,9 @@ protected:
     // Forgets what was recorded so far.
     void ClearRecord() { host->ForgetRecord(); }
 
+    // Every record entry kept, as the transcript prints it: a test of a
+    // whole outcome compares these, every entry and nothing else.
+    std::vector<std::string> Transcript() const;
     std::vector<std::string> Texts(host::RecordKind kind) const { return host->record().Texts(kind); }
     std::vector<std::string> GameCommands() const { return host->record().Subjects(host::RecordKind::GameCommand); }
     std::vector<std::string> ModuleCommands() const { return host->record().Subjects(host::RecordKind::ConsoleCommand); }

@@ -24,12 +24,16 @@ inline constexpr const char* kFullDevice = "Windows has no /dev/full";
 inline constexpr const char* kNamedPipes = "Windows has no named pipes in a folder (mkfifo)";
 // Making a symbolic link needs a privilege there that a test does not have.
 inline constexpr const char* kSymbolicLinks = "Windows lets only privileged users make symbolic links";
+// A module cut off is found by its ELF program headers on Linux; a DLL's
+// sections are another format, checked by the Windows loader seam.
+inline constexpr const char* kElfModules = "Windows modules are PE files, not ELF";
 #else
 inline constexpr const char* kFileSizeLimit = nullptr;
 inline constexpr const char* kChildPeakMemory = nullptr;
 inline constexpr const char* kFullDevice = nullptr;
 inline constexpr const char* kNamedPipes = nullptr;
 inline constexpr const char* kSymbolicLinks = nullptr;
+inline constexpr const char* kElfModules = nullptr;
 #endif
 
 }  // namespace testsupport::platform

@@ -45,7 +45,6 @@ Game::Game(Match& match, EventHooks& hooks, DeferredCalls& deferred, Record& rec
 
 void Game::StartMatch(int teamSize)
 {
-    endAfterReplay_ = false;
     CutOffReplay("a new match started");
     match_.Start(teamSize);
     const std::string size = std::to_string(teamSize);
@@ -54,12 +53,13 @@ void Game::StartMatch(int teamSize)
                              : "match started with only the local player (maximum team size " + size + ")");
 }
 
-void Game::StopMatch()
+bool Game::StopMatch()
 {
-    endAfterReplay_ = false;
+    if (!match_.InGame()) return false;
     CutOffReplay("the match was left");
     match_.Stop();
     record_.Add(RecordKind::Match, "", "left the match");
+    return true;
 }
 
 void Game::CutOffReplay(const char* why)
@@ -82,36 +82,26 @@ void Game::Tick()
                         kReplayPlayedInFull);
         }
     }
-    if (endAfterReplay_ && !ReplayPlaying()) {
-        endAfterReplay_ = false;
-        const std::function<void()> then = std::move(afterEnd_);
-        if (EndMatch() && then) then();
-    }
     deferred_.RunQueued();
-}
-
-void Game::EndMatchAfterReplay(std::function<void()> then)
-{
-    if (ReplayPlaying()) {
-        endAfterReplay_ = true;
-        afterEnd_ = std::move(then);
-        return;
-    }
-    if (EndMatch() && then) then();
 }
 
 bool Game::ScoreGoal(int team)
 {
-    if (match_.Over() || ReplayPlaying()) return false;
+    if (!match_.InGame() || match_.Over() || ReplayPlaying()) return false;
     team = team == 0 ? 0 : 1;
     match_.AddGoal(team);
     record_.Add(RecordKind::Match, "",
                 std::string("goal for ") + TeamName(team) + ", " + std::to_string(match_.Score(0)) + " - " +
                     std::to_string(match_.Score(1)));
+    PlayReplay();
+    return true;
+}
+
+void Game::PlayReplay()
+{
     StartReplay();
     if (ReplayPlaying()) record_.Add(RecordKind::Match, "", "replay playing", kReplayPlaying);
     else record_.Add(RecordKind::Match, "", "replay skipped at once", kReplaySkipped);
-    return true;
 }
 
 void Game::StartReplay()
@@ -126,7 +116,7 @@ void Game::StartReplay()
 
 bool Game::EndMatch()
 {
-    if (match_.Over() || ReplayPlaying()) return false;
+    if (!match_.InGame() || match_.Over() || ReplayPlaying()) return false;
     match_.End();
     record_.Add(RecordKind::Match, "",
                 "match ended " + std::to_string(match_.Score(0)) + " - " + std::to_string(match_.Score(1)));

@@ -26,6 +26,9 @@ inline constexpr char kReplaySkipped[] = "replay skipped";
 inline constexpr char kReplayPlayedInFull[] = "replay played in full";
 inline constexpr char kReplayCutOff[] = "replay cut off";
 
+// Why a line that acts on a match does nothing with no match on.
+inline constexpr char kNoMatchOn[] = "No match on: start one with start TEAMSIZE";
+
 // A goal's replay: playing until "ReadyUp" ends it or its length has passed.
 struct ReplayOutcome {
     bool playing = true;
@@ -56,27 +59,30 @@ public:
     // is recorded here, once. A new match (see Match::Start) or leaving the
     // match cuts off the replay playing, as the game does: it is not played
     // on into the next match.
+    // With no match on (none started, or left), the verbs that act on one
+    // (StopMatch, ScoreGoal, EndMatch, PlayerJoins, PlayerLeaves) do
+    // nothing and return false: there is no game to act on.
     void StartMatch(int teamSize);
-    void StopMatch();
+    bool StopMatch();
+    bool MatchOn() const { return match_.InGame(); }
 
     // Advances game time one tick (the replay playing goes on), then runs
     // the deferred calls.
     void Tick();
-    // A goal, then its replay (StartReplay). False, with nothing done, while
-    // a replay plays or once the match is over. Without a game (no match
-    // started, or left) the replay still starts, with no game state for
-    // modules to find.
+    // A goal, then its replay (PlayReplay). False, with nothing done, while
+    // a replay plays, once the match is over or with no match on.
     bool ScoreGoal(int team);
+    // A replay starts (StartReplay) and whether it plays on is recorded; as
+    // after a goal, or outside a match (where modules find no game state).
+    // Called while no replay plays (see ReplayPlaying).
+    void PlayReplay();
     // A replay starts, and the game asks whether to play it: the replay-start
     // function runs. The replay then plays on in game time, as ticks come,
     // until "ReadyUp" ends it.
     void StartReplay();
-    // The match ends; false while a replay plays or if it is over already.
+    // The match ends; false while a replay plays, if it is over already or
+    // with no match on.
     bool EndMatch();
-    // The match ends once no replay plays, as the game ends it: now, or at
-    // the first tick after the replay playing is over; then runs after it
-    // ended. A new match, or leaving this one, drops the wait.
-    void EndMatchAfterReplay(std::function<void()> then = nullptr);
     // A player joins a team (0 blue, 1 orange) or leaves; false, with
     // nothing done, where Match refuses it.
     bool PlayerJoins(const std::string& name, std::uint8_t team);
@@ -118,9 +124,6 @@ private:
     // replay at once, which ScoreGoal reports; any later one is reported
     // where it comes, also at 0 s.
     bool startingReplay_ = false;
-    // An end waiting for the replay playing to be over, and what follows it.
-    bool endAfterReplay_ = false;
-    std::function<void()> afterEnd_;
 };
 
 }  // namespace host

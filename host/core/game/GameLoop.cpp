@@ -55,7 +55,9 @@ void GameLoop::AdvanceMicros(std::int64_t micros)
     const std::int64_t until = now_ + std::max<std::int64_t>(0, micros);
     while (Step(until)) {
     }
-    now_ = until;
+    // What ran on the way (a panel button's line after a frame) may have
+    // let game time pass beyond until itself.
+    now_ = std::max(now_, until);
 }
 
 bool GameLoop::AdvanceUntil(const std::function<bool()>& done, double limitSeconds)

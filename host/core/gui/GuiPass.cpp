@@ -81,6 +81,8 @@ void GuiPass::DrawFrame(double frameSeconds)
     if (showControlPanel) panel_->Draw(*this);
     ImGui::Render();
     ReleaseWhatWasSeen();
+    // The frame is over: a button clicked in it may now let game time pass.
+    panel_->RunClickedButton();
 }
 
 void GuiPass::MovePointer(ImVec2 position)

@@ -2,6 +2,7 @@
 
 #include "HostRooms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,12 +33,59 @@ int GrowLine(ImGuiInputTextCallbackData* data)
 
 namespace {
 
-// The match's end, once the replay playing is over, as the game ends it;
-// the panel plays on: a new match of the same size follows.
-void EndMatch(Host& host)
+using Lines = std::vector<std::string>;
+
+// The size of the match "End match" starts after one of no team size, as
+// the window's first match is.
+constexpr int kPanelTeamSize = 3;
+
+bool Goal(const char* team, Lines& lines)
 {
-    RoomsOf(host).game.EndMatchAfterReplay(
-        [&host] { RoomsOf(host).game.StartMatch(RoomsOf(host).match.MaxTeamSize() > 0 ? RoomsOf(host).match.MaxTeamSize() : 3); });
+    lines = {std::string("goal ") + team};
+    return true;
+}
+
+// The first of the local player's teammates, as the game lists them.
+bool TeammateLeaves(const Host& host, Lines& lines, std::string& whyNot)
+{
+    const std::string local = host.match().LocalPlayerName();
+    for (const PlayerRecord& player : host.match().Players()) {
+        if (player.team == 0 && player.name != local) {
+            lines = {"leave " + player.name};
+            return true;
+        }
+    }
+    whyNot = host.match().InGame() ? "no teammate to leave" : kNoMatchOn;
+    return false;
+}
+
+// A teammate of the local player's (on blue) under the first free name:
+// there is one among as many names as there are players, and one more.
+bool TeammateJoins(const Host& host, Lines& lines, std::string&)
+{
+    const auto& players = host.match().Players();
+    for (int i = 1;; ++i) {
+        const std::string name = "Blue" + std::to_string(i);
+        if (std::none_of(players.begin(), players.end(), [&](const PlayerRecord& player) { return player.name == name; })) {
+            lines = {"join " + name + " blue"};
+            return true;
+        }
+    }
+}
+
+// The match ends, as "end" ends it; the panel plays on: a new match of the
+// same size follows (of 3 against 3 after a match of no team size).
+bool EndMatch(const Host& host, Lines& lines, std::string&)
+{
+    const int size = host.match().MaxTeamSize();
+    lines = {"end", "start " + std::to_string(size > 0 ? size : kPanelTeamSize)};
+    return true;
+}
+
+bool Settings(const Host& host, Lines& lines, std::string&)
+{
+    lines = {std::string(host.SettingsMenuOpen() ? "closemenu " : "openmenu ") + kSettingsMenu};
+    return true;
 }
 
 }  // namespace
@@ -45,26 +93,27 @@ void EndMatch(Host& host)
 const std::vector<PanelButton>& PanelButtons()
 {
     static const std::vector<PanelButton> buttons = {
-        {"Goal blue", [](Host& host) { RoomsOf(host).game.ScoreGoal(0); }},
-        {"Goal orange", [](Host& host) { RoomsOf(host).game.ScoreGoal(1); }},
-        {"Teammate leaves",
-         [](Host& host) {
-             for (const PlayerRecord& player : RoomsOf(host).match.Players()) {
-                 if (player.team == 0 && player.name != RoomsOf(host).match.LocalPlayerName()) {
-                     RoomsOf(host).game.PlayerLeaves(std::string(player.name));  // a copy: the record goes with the player
-                     return;
-                 }
-             }
-         }},
-        {"Teammate joins",
-         [](Host& host) {
-             for (int i = 1; i < 64 && !RoomsOf(host).game.PlayerJoins("Blue" + std::to_string(i), 0); ++i) {
-             }
-         }},
+        {"Goal blue", [](const Host&, Lines& lines, std::string&) { return Goal("blue", lines); }},
+        {"Goal orange", [](const Host&, Lines& lines, std::string&) { return Goal("orange", lines); }},
+        {"Teammate leaves", TeammateLeaves},
+        {"Teammate joins", TeammateJoins},
         {"End match", EndMatch},
-        {"Settings", [](Host& host) { host.SetMenuOpen(kSettingsMenu, !host.SettingsMenuOpen()); }},
+        {"Settings", Settings},
     };
     return buttons;
+}
+
+bool RunPanelButton(const PanelButton& button, const Host& host,
+                    const std::function<bool(const std::string& line, std::string& error)>& run, std::string& whyNot)
+{
+    Lines lines;
+    std::string reason;
+    bool ran = button.lines(host, lines, reason);
+    for (const std::string& line : lines) {
+        if (ran) ran = run(line, reason);
+    }
+    if (!ran) whyNot = std::string(button.label) + " did nothing: " + reason;
+    return ran;
 }
 
 const PanelButton* FindPanelButton(const std::string& label)
@@ -114,6 +163,14 @@ ImVec2 SandboxPanel::ButtonCentre(const GuiPass& pass, const std::string& label)
     return found->second;
 }
 
+void SandboxPanel::RunClickedButton()
+{
+    if (clicked_.empty()) return;
+    const std::string line = "panel " + clicked_;
+    clicked_.clear();
+    if (runLine) runLine(line);
+}
+
 ImVec2 SandboxPanel::ConsoleLineCentre(const GuiPass& pass)
 {
     return pass.Panel().consoleLineCentre_;
@@ -138,9 +195,10 @@ void SandboxPanel::Draw(GuiPass& pass)
         buttonCentres_[button.label] = CentreOfLastItem();
         if (pressed) {
             if (onAction) onAction(std::string("panel ") + button.label);
-            button.press(host_);
+            clicked_ = button.label;
         }
     }
+    if (!buttonProblem_.empty()) ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.35f, 1.0f), "%s", buttonProblem_.c_str());
 
     ImGui::SetNextItemWidth(-1.0f);
     if (consoleLine_.capacity() == 0) consoleLine_.reserve(256);

@@ -19,17 +19,25 @@ class GuiPass;
 
 
 
-// A button of the panel: its label and the game verb it presses. The panel
-// draws its buttons from this table, and "panel LABEL" lines press them by
-// it, so a click and the line do the same thing.
+// A button of the panel: its label and the lines it runs, as script lines
+// run them. The panel draws its buttons from this table; a click runs the
+// button's "panel LABEL" line after the frame it came in, so a click, that
+// line and the button's own lines do one thing, or say why they did not.
 struct PanelButton {
     const char* label;
-    void (*press)(Host& host);
+    // The lines for the host as it is now, run in order while each is
+    // accepted; false, with why not, when the button has nothing to act on.
+    bool (*lines)(const Host& host, std::vector<std::string>& lines, std::string& whyNot);
 };
 // In the order the panel shows them.
 const std::vector<PanelButton>& PanelButtons();
 // Null for a label the panel does not have.
 const PanelButton* FindPanelButton(const std::string& label);
+// Runs the button's lines through run (false, with the reason, for a line
+// refused) until one is refused; false, with the label and the reason, when
+// the button did nothing or stopped at a refused line.
+bool RunPanelButton(const PanelButton& button, const Host& host,
+                    const std::function<bool(const std::string& line, std::string& error)>& run, std::string& whyNot);
 
 class SandboxPanel {
 public:
@@ -48,6 +56,16 @@ public:
     // What the panel says under its console line about the last line given
     // (a line too long to run); empty when all is well.
     const std::string& ConsoleProblem() const { return consoleProblem_; }
+    // What the panel says under its buttons about the last one pressed
+    // (click or "panel LABEL" line) that did nothing; empty when it acted.
+    const std::string& ButtonProblem() const { return buttonProblem_; }
+    void SetButtonProblem(std::string problem) { buttonProblem_ = std::move(problem); }
+
+    // Runs the "panel LABEL" line of a button clicked; the GUI pass calls
+    // RunClickedButton after each frame, once the frame is over, so that the
+    // line may let game time pass. Without runLine a click does nothing.
+    std::function<void(const std::string& line)> runLine;
+    void RunClickedButton();
 
     // Told of every button pressed and every console line run from the
     // panel, as a note for a recording.
@@ -59,6 +77,8 @@ private:
     Host& host_;
     std::string consoleLine_;
     std::string consoleProblem_;
+    std::string buttonProblem_;
+    std::string clicked_;  // the label of the button clicked in this frame
     std::map<std::string, ImVec2> buttonCentres_;
     ImVec2 consoleLineCentre_;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "GuiPass.h"
+#include "SandboxPanel.h"
 
 namespace host {
 
@@ -43,7 +44,10 @@ GuiPass* PlayerInput::Gui() const
 
 GuiPass& PlayerInput::StartGui(bool withPanel)
 {
-    if (!Gui()) ownGui_ = std::make_unique<GuiPass>(host_);
+    if (!Gui()) {
+        ownGui_ = std::make_unique<GuiPass>(host_);
+        ownGui_->Panel().runLine = panelLines;
+    }
     if (withPanel) Gui()->showControlPanel = true;
     return *Gui();
 }

@@ -18,6 +18,7 @@
 // thread only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,10 @@ public:
     // frames due in micros (a recorder writes it as the wait before the
     // next line).
     void PassTime(std::int64_t micros);
+
+    // Runs the line of a panel button clicked, after the frame it was
+    // clicked in; given to each GUI pass this input starts.
+    std::function<void(const std::string& line)> panelLines;
 
 private:
     // The game's key of one of its own names (a mouse button, the wheel).

@@ -24,6 +24,13 @@ bool ReadScriptLine(std::istream& in, std::string& line)
     return true;
 }
 
+ScriptRunner::ScriptRunner(Host& host) : host_(host), input_(host)
+{
+    // A panel button clicked runs as its "panel LABEL" line does, after the
+    // frame it was clicked in; the click itself is the recorded input.
+    input_.panelLines = [this](const std::string& line) { Run(line, nullptr); };
+}
+
 bool ScriptRunner::NeedsGui(const std::string& rawLine)
 {
     const std::string line = Trim(rawLine);
@@ -61,28 +68,43 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
     return ran;
 }
 
+bool ScriptRunner::RunPart(const std::string& rawLine, std::string& error)
+{
+    const std::string line = Trim(rawLine);
+    bool consoleAnswered = false;
+    return line.empty() || Dispatch(line, error, consoleAnswered);
+}
+
 bool ScriptRunner::Run(const std::string& line, std::string* error)
+{
+    std::string reason;
+    bool consoleAnswered = false;
+    if (Dispatch(line, reason, consoleAnswered)) return true;
+    if (!consoleAnswered) RoomsOf(host_).record.Add(RecordKind::ConsoleOutput, "", reason);
+    if (error) *error = reason;
+    return false;
+}
+
+bool ScriptRunner::Dispatch(const std::string& line, std::string& reason, bool& consoleAnswered)
 {
     std::vector<std::string> words = SplitWords(line);
     const ScriptVerb* verb = RowOf(line, words);
     if (!verb) {
         // A console line; the console answers a refusal in its log.
         if (host_.TypeCommand(line)) return true;
-        if (error) *error = RoomsOf(host_).console.Log().empty() ? std::string() : RoomsOf(host_).console.Log().back();
+        consoleAnswered = true;
+        reason = RoomsOf(host_).console.Log().empty() ? std::string() : RoomsOf(host_).console.Log().back();
         return false;
     }
     words.erase(words.begin());
     // The line starts with the verb's name (or with # for a comment).
     const std::string rest = Trim(line.substr(line.front() == '#' ? 1 : std::string(verb->name).size()));
-    std::string reason;
     const int count = static_cast<int>(words.size());
-    if (count < verb->fewestWords || (verb->mostWords >= 0 && count > verb->mostWords))
+    if (count < verb->fewestWords || (verb->mostWords >= 0 && count > verb->mostWords)) {
         reason = std::string("Usage: ") + verb->name + (*verb->usage ? " " : "") + verb->usage;
-    else if (verb->run(*this, VerbArguments{words, rest}, reason))
-        return true;
-    RoomsOf(host_).record.Add(RecordKind::ConsoleOutput, "", reason);
-    if (error) *error = reason;
-    return false;
+        return false;
+    }
+    return verb->run(*this, VerbArguments{words, rest}, reason);
 }
 
 }  // namespace host

@@ -66,10 +66,14 @@ bool ReadScriptLine(std::istream& in, std::string& line);
 class ScriptRunner {
 public:
     // The host must outlive the runner.
-    explicit ScriptRunner(Host& host) : host_(host), input_(host) {}
+    explicit ScriptRunner(Host& host);
 
     // Returns false and sets error for a bad line.
     bool RunLine(const std::string& line, std::string* error = nullptr);
+    // Runs a line as part of the line running now (a panel button's line):
+    // not recorded apart, and a bad one's reason is left to the caller to
+    // say, not written to the record here.
+    bool RunPart(const std::string& line, std::string& error);
 
     // The one input path, and the GUI it reaches (none until a GUI line, a
     // frame line or the program starts one).
@@ -102,7 +106,12 @@ public:
     static bool NeedsGui(const std::string& line);
 
 private:
+    // Runs a line that is not recorded; a bad line's reason goes to the
+    // record unless the console has answered it there already.
     bool Run(const std::string& line, std::string* error);
+    // Runs a line; false with the reason for a bad one, and whether the
+    // console has recorded that reason itself.
+    bool Dispatch(const std::string& line, std::string& reason, bool& consoleAnswered);
 
     Host& host_;
     PlayerInput input_;

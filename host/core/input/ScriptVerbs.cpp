@@ -86,7 +86,14 @@ void PlayOutReplay(Host& host)
     RoomsOf(host).loop.AdvanceUntil([&host] { return !RoomsOf(host).game.ReplayPlaying(); }, options.replaySeconds + options.tickSeconds);
 }
 
-bool MatchIsOn(bool accepted, std::string& error)
+// Every line that acts on a match is refused with no match on, before it
+// does anything: there is no game to act on.
+bool MatchOn(ScriptRunner& runner, std::string& error)
+{
+    return RoomsOf(runner.GetHost()).game.MatchOn() || Refuse(error, kNoMatchOn);
+}
+
+bool MatchNotOver(bool accepted, std::string& error)
 {
     return accepted || Refuse(error, "The match is over: start a new one with start TEAMSIZE");
 }
@@ -102,32 +109,45 @@ bool Start(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     return true;
 }
 
+bool Stop(ScriptRunner& runner, const Arguments&, std::string& error)
+{
+    return RoomsOf(runner.GetHost()).game.StopMatch() || Refuse(error, kNoMatchOn);
+}
+
 bool Goal(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::uint8_t team = 0;
-    if (!ParseTeam(arguments.words[0], team, error)) return false;
+    if (!ParseTeam(arguments.words[0], team, error) || !MatchOn(runner, error)) return false;
     PlayOutReplay(runner.GetHost());
-    return MatchIsOn(RoomsOf(runner.GetHost()).game.ScoreGoal(team), error);
+    return MatchNotOver(RoomsOf(runner.GetHost()).game.ScoreGoal(team), error);
+}
+
+bool Replay(ScriptRunner& runner, const Arguments&, std::string&)
+{
+    PlayOutReplay(runner.GetHost());
+    RoomsOf(runner.GetHost()).game.PlayReplay();
+    return true;
 }
 
 bool End(ScriptRunner& runner, const Arguments&, std::string& error)
 {
+    if (!MatchOn(runner, error)) return false;
     PlayOutReplay(runner.GetHost());
-    return MatchIsOn(RoomsOf(runner.GetHost()).game.EndMatch(), error);
+    return MatchNotOver(RoomsOf(runner.GetHost()).game.EndMatch(), error);
 }
 
 bool Leave(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
-    return RoomsOf(runner.GetHost()).game.PlayerLeaves(arguments.words[0]) ||
-           Refuse(error, "No player " + QuotedExcerpt(arguments.words[0]));
+    return MatchOn(runner, error) && (RoomsOf(runner.GetHost()).game.PlayerLeaves(arguments.words[0]) ||
+                                      Refuse(error, "No player " + QuotedExcerpt(arguments.words[0])));
 }
 
 bool Join(ScriptRunner& runner, const Arguments& arguments, std::string& error)
 {
     std::uint8_t team = 0;
-    return ParseTeam(arguments.words[1], team, error) &&
+    return ParseTeam(arguments.words[1], team, error) && MatchOn(runner, error) &&
            (RoomsOf(runner.GetHost()).game.PlayerJoins(arguments.words[0], team) ||
-            Refuse(error, QuotedExcerpt(arguments.words[0]) + " cannot join (no match, or name taken)"));
+            Refuse(error, QuotedExcerpt(arguments.words[0]) + " cannot join: the name is taken"));
 }
 
 bool Key(ScriptRunner& runner, const Arguments& arguments, std::string& error)
@@ -292,8 +312,15 @@ bool Panel(ScriptRunner& runner, const Arguments& arguments, std::string& error)
     const PanelButton* button = FindPanelButton(arguments.rest);
     if (!button)
         return Refuse(error, "No panel button " + QuotedExcerpt(arguments.rest) + " (" + Listed(PanelLabels()) + ")");
-    button->press(runner.GetHost());
-    return true;
+    std::string whyNot;
+    const bool ran = RunPanelButton(*button, runner.GetHost(),
+                                    [&runner](const std::string& line, std::string& reason) {
+                                        return runner.RunPart(line, reason);
+                                    },
+                                    whyNot);
+    // The panel, where one is drawn, says it too.
+    if (GuiPass* gui = runner.Input().Gui()) gui->Panel().SetButtonProblem(whyNot);
+    return ran || Refuse(error, whyNot);
 }
 
 }  // namespace
@@ -315,21 +342,14 @@ const std::vector<ScriptVerb>& ScriptVerbs()
     const auto nothingElse = [](ScriptRunner&, const Arguments&, std::string&) { return true; };
     static const std::vector<ScriptVerb> verbs = {
         {"start", Kind::Match, "N", "a new N against N match, the local player on blue", 1, 1, false, Start},
-        {"stop", Kind::Match, "", "leave the match: no game state", 0, 0, false,
-         [](ScriptRunner& runner, const Arguments&, std::string&) {
-             RoomsOf(runner.GetHost()).game.StopMatch();
-             return true;
-         }},
+        {"stop", Kind::Match, "", "leave the match: no game state", 0, 0, false, Stop},
         {"goal", Kind::Match, "blue|orange",
          "a goal: its replay starts, and the lines that follow act while it\n"
          "plays (a goal or end while it plays waits for it to end first)",
          1, 1, false, Goal},
+        {"replay", Kind::Match, "", "a replay with no goal, also with no match on (then with no game state)", 0, 0,
+         false, Replay},
         {"end", Kind::Match, "", "the match ends; no more goals until the next start", 0, 0, false, End},
-        {"replay", Kind::Match, "", "a replay starts as after a goal, with no goal scored", 0, 0, false,
-         [](ScriptRunner& runner, const Arguments&, std::string&) {
-             RoomsOf(runner.GetHost()).game.StartReplay();
-             return true;
-         }},
         {"leave", Kind::Match, "NAME", "a player leaves", 1, 1, false, Leave},
         {"join", Kind::Match, "NAME TEAM", "a player joins TEAM: blue or orange", 2, 2, false, Join},
         {"key", Kind::Match, "NAME", "the game alone gets a key press, then its bind runs", 1, 1, false, Key},
@@ -364,7 +384,7 @@ const std::vector<ScriptVerb>& ScriptVerbs()
         {"picture", Kind::Input, "FILE",
          "the frame drawn last saved to the PNG file FILE (a relative path\n"
          "starts at the game folder, or at --render's folder)",
-         1, -1, true, SavePicture},
+         1, -1, false, SavePicture},
         {"panel", Kind::Input, "BUTTON", "a button of the sandbox panel:\n" + Listed(PanelLabels()), 1, -1, false,
          Panel},
     };
