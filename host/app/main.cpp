@@ -1,11 +1,12 @@
 // The sandbox host program: loads modules and plays a script of match and
 // console lines, printing what happens.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "FrontEnds.h"
 #include "GuiPass.h"
 #include "Host.h"
+#include "ProcessFiles.h"
 #include "ProcessSignals.h"
 #include "ProgramArguments.h"
 #include "RecordingFile.h"
+#include "RunFiles.h"
 #include "SandboxPanel.h"
+#include "ScriptLines.h"
 #include "ScriptRunner.h"
 #include "SessionRecorder.h"
 
@@ -33,6 +37,7 @@ enum ExitCode {
     kSettingsNotSaved = 8,
     kRecordingCut = 16,
     kFrontEndFailed = 32,
+    kTranscriptCut = 64,
 };
 
 void PrintUsage(std::FILE* to)
@@ -48,10 +53,11 @@ void PrintUsage(std::FILE* to)
                  "  --record FILE     write, as the session goes, a script of everything that reaches the\n"
                  "                    host (script lines, the window's input, the game time between\n"
                  "                    them); --script FILE replays it headless to the same transcript.\n"
-                 "                    It may not be the script itself\n"
+                 "                    Nothing the program writes may be a file it reads or writes otherwise\n"
+                 "                    (the script, the stored settings, a module, standard output...)\n"
                  "  --gui             then open the sandbox in a window (needs a display)\n"
-                 "  --frames N        close the window after N frames\n"
-                 "  --screenshot FILE write the window's last frame to the PNG file FILE\n"
+                 "  --frames N        close the window after N frames (1 or more; needs --gui)\n"
+                 "  --screenshot FILE write the window's last frame to the PNG file FILE (needs --gui)\n"
                  "  --render DIR      then render the README pictures into DIR, headless\n"
                  "  --help            print this and exit\n"
                  "\n"
@@ -61,12 +67,14 @@ void PrintUsage(std::FILE* to)
                  "skipMissingCheckbox 1, bind G togglequellor, openmenu settings.\n"
                  "\n"
                  "Exit status: 0 when everything ran and was kept; 2 for bad usage or a file that\n"
-                 "could not be opened before anything ran; otherwise the sum of\n"
+                 "could not be opened or read before anything ran; otherwise the sum of\n"
                  "  1  a --module was refused\n"
-                 "  4  a script line was bad, or the console refused one\n"
+                 "  4  a script line was bad or too long, the console refused one, or the script's\n"
+                 "     read failed\n"
                  "  8  the stored settings could not be saved: what the session changed is not kept\n"
                  "  16 the recording could not be written to its end\n"
-                 "  32 the window could not be opened, or the pictures could not be written\n",
+                 "  32 the window could not be opened, or the pictures could not be written\n"
+                 "  64 the transcript could not be written to standard output to its end\n",
                  host::ScriptHelp().c_str());
 }
 
@@ -82,7 +90,8 @@ std::string OneLine(const std::string& text)
 // frame of the window) made go out together once it has run, in one write,
 // rather than a system call an entry; everything made before the line
 // running is out, whenever the program is stopped. Nothing is kept for the
-// program's life.
+// program's life. A write that fails (a full disk, a closed pipe) is said
+// once on standard error, and nothing more is printed.
 class Transcript {
 public:
     void Add(const host::RecordEntry& entry)
@@ -90,30 +99,60 @@ public:
         pending_ += host::FormatEntry(entry);
         pending_ += '\n';
     }
+    // A line of the program's own.
+    void Print(const std::string& line)
+    {
+        pending_ += line;
+        pending_ += '\n';
+    }
     void Flush()
     {
-        if (!pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), stdout);
-        std::fflush(stdout);
+        if (!failed_) {
+            errno = 0;
+            if (!pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout))
+                Fail(errno != 0 ? std::strerror(errno) : "the write failed");
+        }
         pending_.clear();
     }
+    void Fail(const std::string& reason)
+    {
+        if (failed_) return;
+        failed_ = true;
+        std::fprintf(stderr, "quellor-host: the transcript could not be written to standard output (%s); the run "
+                             "goes on without it\n", reason.c_str());
+    }
+    bool Failed() const { return failed_; }
 
 private:
     std::string pending_;
+    bool failed_ = false;
 };
 
-// Whether both name the same existing file, however they are spelled (a
-// link, a relative and an absolute path, a hard link).
-bool SameFile(const std::filesystem::path& one, const std::filesystem::path& other)
+// A whole number from 1 to most, written in digits alone.
+std::optional<int> CountIn(const std::string& text, int most)
 {
-    std::error_code status;
-    return std::filesystem::equivalent(one, other, status) && !status;
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long long value = std::stoll(text);
+    if (value < 1 || value > most) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int BadUsage(const std::string& problem)
+{
+    std::fprintf(stderr, "quellor-host: %s\n", OneLine(problem).c_str());
+    PrintUsage(stderr);
+    return kNothingRan;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    app::IgnoreFileSizeLimit();
+    // Before anything is opened: no file may take a standard stream's number.
+    const bool outputOpen = app::MakeStandardStreamsSafe();
+    app::TurnWriteSignalsIntoErrors();
     host::HostOptions options;
     std::vector<std::string> modules;
     std::string script;
@@ -121,27 +160,52 @@ int main(int argc, char** argv)
     bool gui = false;
     std::string screenshot;
     std::string recording;
+    std::string game;
+    std::string framesText;
     int frames = 0;
     const std::vector<std::string> arguments = app::ProgramArguments(argc, argv);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--game" && hasValue) options.gameFolder = std::filesystem::u8path(arguments[++i]);
-        else if (argument == "--module" && hasValue) modules.push_back(arguments[++i]);
-        else if (argument == "--script" && hasValue) script = arguments[++i];
-        else if (argument == "--render" && hasValue) renderFolder = arguments[++i];
-        else if (argument == "--gui") gui = true;
-        else if (argument == "--screenshot" && hasValue) screenshot = arguments[++i];
-        else if (argument == "--frames" && hasValue) frames = std::atoi(arguments[++i].c_str());
-        else if (argument == "--record" && hasValue) recording = arguments[++i];
-        else if (argument == "--help" || argument == "-h") {
+        if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
-            return kAllWell;
-        } else {
-            std::fprintf(stderr, "quellor-host: unknown option or missing value: %s\n", OneLine(argument).c_str());
-            PrintUsage(stderr);
-            return kNothingRan;
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kAllWell : kNothingRan;
         }
+        if (argument == "--gui") {
+            if (gui) return BadUsage("--gui is given twice");
+            gui = true;
+            continue;
+        }
+        std::string* value = argument == "--game"         ? &game
+                             : argument == "--script"     ? &script
+                             : argument == "--render"     ? &renderFolder
+                             : argument == "--screenshot" ? &screenshot
+                             : argument == "--frames"     ? &framesText
+                             : argument == "--record"     ? &recording
+                                                          : nullptr;
+        if (!value && argument != "--module") return BadUsage("unknown option: " + argument);
+        if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            return BadUsage(argument + " needs a value");
+        const std::string& given = arguments[++i];
+        if (!value) {
+            modules.push_back(given);
+            continue;
+        }
+        if (!value->empty()) return BadUsage(argument + " is given twice");
+        *value = given;
+    }
+    constexpr int kMostFrames = 1000000000;
+    if (!framesText.empty()) {
+        const std::optional<int> count = CountIn(framesText, kMostFrames);
+        if (!count) return BadUsage("--frames takes a whole number of frames from 1 to 1000000000, not " + framesText);
+        frames = *count;
+    }
+    if (!gui && !framesText.empty()) return BadUsage("--frames needs --gui");
+    if (!gui && !screenshot.empty()) return BadUsage("--screenshot needs --gui");
+    if (!game.empty()) {
+        options.gameFolder = std::filesystem::u8path(game);
+        std::error_code status;
+        if (!std::filesystem::is_directory(options.gameFolder, status))
+            return BadUsage("--game " + game + " is no folder" + (status ? " (" + status.message() + ")" : ""));
     }
     // One rule for every relative path: it starts at the game folder.
     const auto inGameFolder = [&](const std::string& text) {
@@ -149,29 +213,68 @@ int main(int argc, char** argv)
         return path.is_relative() ? options.gameFolder / path : path;
     };
     if (script.empty() && !gui && renderFolder.empty()) script = "-";
-    const std::filesystem::path scriptFile = script == "-" ? std::filesystem::path() : inGameFolder(script);
+    const bool fromStandardInput = script == "-";
+    const std::filesystem::path scriptFile =
+        script.empty() || fromStandardInput ? std::filesystem::path() : inGameFolder(script);
     const std::filesystem::path recordFile = recording.empty() ? std::filesystem::path() : inGameFolder(recording);
+    const std::filesystem::path screenshotFile = screenshot.empty() ? std::filesystem::path() : inGameFolder(screenshot);
 
     // Checked before anything is opened for writing: the recording would
-    // empty the script it is about to read, then read its own lines back.
-    const bool recordIsScript = !recording.empty() && !script.empty() &&
-                                (script == "-" ? app::StandardInputIs(recordFile) : SameFile(scriptFile, recordFile));
-    if (recordIsScript) {
-        std::fprintf(stderr, "quellor-host: --record %s names the script itself; record into another file\n",
-                     OneLine(host::PathText(recordFile)).c_str());
+    // empty the script it is about to read, then read its own lines back;
+    // into the stored settings or a module it would destroy them.
+    app::RunFiles files;
+    if (!scriptFile.empty()) files.Reads("the script", scriptFile);
+    if (fromStandardInput) files.Stream("the script (standard input)", 0);
+    files.Stream("standard output", 1);
+    files.Stream("standard error", 2);
+    files.ReplacesThrough("the stored settings", host::Host::SettingsFile(options.gameFolder));
+    for (const std::string& module : modules) files.Reads("the module " + module, inGameFolder(module));
+    for (const std::filesystem::path& library : app::LoadedLibraryFiles())
+        files.Reads("the library " + host::PathText(library), library);
+    if (!recordFile.empty()) files.Writes("--record", recordFile);
+    if (!screenshotFile.empty()) files.Writes("--screenshot", screenshotFile);
+    if (!renderFolder.empty()) files.WritesInto("the --render folder", inGameFolder(renderFolder));
+    if (const std::string clash = files.Clash(); !clash.empty()) {
+        std::fprintf(stderr, "quellor-host: %s; nothing was run or written\n", OneLine(clash).c_str());
         return kNothingRan;
     }
-    std::ifstream file;
+
+    std::unique_ptr<app::ScriptLines> lines;
     if (!scriptFile.empty()) {
-        // As bytes: on Windows, text mode would end the script at a Ctrl-Z.
-        file.open(scriptFile, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "quellor-host: cannot read %s\n", OneLine(host::PathText(scriptFile)).c_str());
+        std::string error;
+        std::FILE* stream = app::OpenScriptFile(scriptFile, error);
+        if (!stream) {
+            std::fprintf(stderr, "quellor-host: cannot read %s: %s\n", OneLine(host::PathText(scriptFile)).c_str(),
+                         error.c_str());
             return kNothingRan;
         }
-    } else if (!script.empty()) {
+        lines = std::make_unique<app::ScriptLines>(stream);
+    } else if (fromStandardInput) {
         app::ReadStandardInputAsBytes();
+        lines = std::make_unique<app::ScriptLines>(stdin);
     }
+    // The GUI pass runs from the first line when a GUI was asked for or the
+    // script acts on one, so that frames, menus and the page act while the
+    // script runs; the window then goes on with the same pass. A script read
+    // from standard input starts it at its first line that needs it. A file
+    // read through first also shows, before anything runs, that it reads.
+    bool guiLines = false;
+    std::string line;
+    std::size_t length = 0;
+    std::string readError;
+    if (lines && !fromStandardInput) {
+        app::ScriptLines::Outcome outcome;
+        while ((outcome = lines->Next(line, length, readError)) != app::ScriptLines::Outcome::End) {
+            if (outcome == app::ScriptLines::Outcome::Failed) {
+                std::fprintf(stderr, "quellor-host: cannot read %s: %s\n",
+                             OneLine(host::PathText(scriptFile)).c_str(), readError.c_str());
+                return kNothingRan;
+            }
+            guiLines = guiLines || (outcome == app::ScriptLines::Outcome::Line && host::ScriptRunner::NeedsGui(line));
+        }
+        lines->Rewind();
+    }
+
     app::RecordingFile recordOutput;
     if (!recording.empty()) {
         std::string error;
@@ -185,6 +288,7 @@ int main(int argc, char** argv)
     // Printing starts with the host's first record, so that what it reports
     // while it starts (the stored settings) is shown too.
     Transcript transcript;
+    if (!outputOpen) transcript.Fail("standard output is closed");
     options.transcript = [&transcript](const host::RecordEntry& entry) { transcript.Add(entry); };
     host::Host host(options);
     host::ScriptRunner runner(host);
@@ -211,17 +315,6 @@ int main(int argc, char** argv)
         runner.SetRecorder(recorder.get());
     }
 
-    // The GUI pass runs from the first line when a GUI was asked for or the
-    // script acts on one, so that frames, menus and the page act while the
-    // script runs; the window then goes on with the same pass. A script read
-    // from standard input starts it at its first line that needs it.
-    bool guiLines = false;
-    std::string line;
-    if (file.is_open()) {
-        while (!guiLines && host::ReadScriptLine(file, line)) guiLines = host::ScriptRunner::NeedsGui(line);
-        file.clear();
-        file.seekg(0);
-    }
     if (gui) runner.RunLine("gui panel");
     else if (guiLines || !renderFolder.empty()) runner.RunLine("gui");
     // What the panel's buttons and console line did goes into the recording
@@ -229,10 +322,30 @@ int main(int argc, char** argv)
     host::GuiPass* screen = runner.Input().Gui();
     if (recorder && screen) screen->Panel().onAction = [&recorder](const std::string& what) { recorder->Note(what); };
 
-    std::istream& input = script == "-" ? std::cin : file;
     int badLines = 0;
-    while (!script.empty() && host::ReadScriptLine(input, line)) {
-        if (!runner.RunLine(line)) ++badLines;
+    for (bool more = lines != nullptr; more;) {
+        switch (lines->Next(line, length, readError)) {
+        case app::ScriptLines::Outcome::Line:
+            if (!runner.RunLine(line)) ++badLines;
+            break;
+        case app::ScriptLines::Outcome::TooLong:
+            // Not run: its start and its length say which line it was.
+            ++badLines;
+            std::fprintf(stderr, "quellor-host: line %zu of the script is %zu bytes long, more than the %zu a line "
+                                 "may hold; not run: %s\n",
+                         lines->LineNumber(), length, app::ScriptLines::kMaxLength,
+                         host::QuotedExcerpt(line).c_str());
+            break;
+        case app::ScriptLines::Outcome::Failed:
+            ++badLines;
+            std::fprintf(stderr, "quellor-host: the script could not be read after line %zu: %s; the rest is not run\n",
+                         lines->LineNumber(), readError.c_str());
+            more = false;
+            break;
+        case app::ScriptLines::Outcome::End:
+            more = false;
+            break;
+        }
         transcript.Flush();
     }
 
@@ -242,8 +355,7 @@ int main(int argc, char** argv)
         // Interrupted, the window closes after its frame and the host unloads
         // its modules as usual.
         app::OnEndRequest(app::RequestWindowClose);
-        if (!app::RunWindow(runner, frames, screenshot.empty() ? std::filesystem::path() : inGameFolder(screenshot),
-                            [&transcript] { transcript.Flush(); }, &error)) {
+        if (!app::RunWindow(runner, frames, screenshotFile, [&transcript] { transcript.Flush(); }, &error)) {
             std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
             status |= kFrontEndFailed;
         }
@@ -255,7 +367,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "quellor-host: no pictures: %s\n", error.c_str());
             status |= kFrontEndFailed;
         }
-        for (const auto& picture : pictures) std::printf("picture   %s\n", OneLine(host::PathText(picture)).c_str());
+        for (const auto& picture : pictures) transcript.Print("picture   " + OneLine(host::PathText(picture)));
     }
     runner.SetRecorder(nullptr);
     if (screen) screen->Panel().onAction = nullptr;
@@ -269,7 +381,13 @@ int main(int argc, char** argv)
     if (badLines > 0) status |= kBadLines;
     if (failedSaves > 0) status |= kSettingsNotSaved;
     if (recordingCut) status |= kRecordingCut;
-    std::printf("-- %d bad line(s), %d module(s) refused, %d failed save(s)%s; exit status %d\n", badLines,
-                failedModules, failedSaves, recordingCut ? ", the recording stopped short" : "", status);
+    const auto summary = [&] {
+        return "-- " + std::to_string(badLines) + " bad line(s), " + std::to_string(failedModules) +
+               " module(s) refused, " + std::to_string(failedSaves) + " failed save(s)" +
+               (recordingCut ? ", the recording stopped short" : "") + "; exit status " + std::to_string(status);
+    };
+    transcript.Print(summary());
+    transcript.Flush();
+    if (transcript.Failed()) status |= kTranscriptCut;
     return status;
 }

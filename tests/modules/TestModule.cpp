@@ -8,6 +8,9 @@
 //   TEST_MODULE_FACTORY_RETURNS_NULL   the factory returns nothing
 //   TEST_MODULE_EMPTY_INSTANCE         the factory's shared pointer is empty
 //   TEST_MODULE_ONLOAD_THROWS          onLoad throws
+//   TEST_MODULE_NESTING                well formed, with a command that runs
+//                                      itself through the console and a
+//                                      variable whose change callback sets it
 
 #include <memory>
 #include <stdexcept>
@@ -38,6 +41,15 @@ public:
         // One the host is asked not to keep in its stored settings.
         variableManager->registerCvar("testUnsaved", "unsaved default", "not stored", true, false, 0.0f, false, 0.0f,
                                       false);
+#ifdef TEST_MODULE_NESTING
+        variableManager->registerNotifier(
+            "testnest", [this](std::vector<std::string>) { variableManager->executeCommand("testnest"); }, "", 0);
+        variableManager->registerCvar("testEcho", "0", "set again by its own change callback", true, false, 0.0f,
+                                      false, 0.0f, false)
+            .addOnValueChanged([](std::string, CVarWrapper variable) {
+                variable.setValue(variable.getStringValue());
+            });
+#endif
 #ifdef TEST_MODULE_ONLOAD_THROWS
         throw RefusalOfTheModule("the test module refuses to load");
 #endif

@@ -14,9 +14,14 @@ ModuleLoaderOptions LoaderOptions(const HostOptions& options)
 
 }  // namespace
 
+std::filesystem::path Host::SettingsFile(const std::filesystem::path& gameFolder)
+{
+    return gameFolder / "bakkesmod" / "cfg" / "config.cfg";
+}
+
 Host::Host(HostOptions options)
     : images(options.gameFolder, record),
-      settings(options.gameFolder / "bakkesmod" / "cfg" / "config.cfg", record, options.persistSettings,
+      settings(SettingsFile(options.gameFolder), record, options.persistSettings,
                options.testing.fileSystem),
       game(match, hooks, deferred, record, options.game),
       modules(services_, settings, LoaderOptions(options)),
