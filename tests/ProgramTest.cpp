@@ -198,7 +198,8 @@ TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
     EXPECT_TRUE(AnyContains(PrintedLines(transcript, "settings"), "File too large")) << transcript;
     EXPECT_TRUE(AnyContains(PrintedLines(transcript, "game"), "Quellor: ReadyUp")) << transcript;
     EXPECT_EQ(ReadFile(config), "skipMissingCheckbox \"1\"\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bakkesmod/cfg/config.cfg.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(config.parent_path()))
+        EXPECT_EQ(entry.path().filename(), "config.cfg") << "nothing else is left in the folder";
 }
 
 // The exit status adds up what went wrong, each failure its own code, so
@@ -209,7 +210,7 @@ TEST(Program, TheExitStatusSaysWhatFailed)
         const char* what;
         std::string script;
         bool refusedModule;
-        bool folderAtTheTemporaryName;  // every save fails
+        bool readOnlySettings;  // every save fails
         int status;
     };
     const Case cases[] = {
@@ -223,7 +224,13 @@ TEST(Program, TheExitStatusSaysWhatFailed)
         SCOPED_TRACE(c.what);
         GameFolder folder;
         WriteFile(folder.Path() / "play.txt", c.script);
-        if (c.folderAtTheTemporaryName) std::filesystem::create_directories(folder.Path() / "bakkesmod/cfg/config.cfg.tmp/x");
+        if (c.readOnlySettings) {
+            WriteFile(folder.ConfigFile(), "");
+            std::filesystem::permissions(folder.ConfigFile(), std::filesystem::perms::owner_write |
+                                                                   std::filesystem::perms::group_write |
+                                                                   std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        }
         std::string arguments = "--game " + Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath());
         if (c.refusedModule) arguments += " --module no-such-module.so";
         const ProgramRun run = RunProgram(folder, arguments + " --script play.txt");

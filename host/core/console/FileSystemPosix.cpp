@@ -112,9 +112,16 @@ bool FileSystem::Inspect(const std::filesystem::path& file, Facts& facts, std::s
 bool FileSystem::KeepPermissions(const std::filesystem::path& file, const Facts& facts, std::string& error)
 {
     if (!facts.exists) return true;
-    if (chmod(file.c_str(), static_cast<mode_t>(facts.permissions)) == 0) return true;
-    error = SystemError();
-    return false;
+    // Through a descriptor of the file itself: a link put in its place is
+    // not followed.
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0 || fchmod(descriptor, static_cast<mode_t>(facts.permissions)) != 0) {
+        error = SystemError();
+        if (descriptor >= 0) close(descriptor);
+        return false;
+    }
+    close(descriptor);
+    return true;
 }
 
 unsigned long ProcessId()
