@@ -16,9 +16,11 @@ extern char** environ;
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 
+#include "Console.h"
 #include "HostFixture.h"
 #include "PlatformLimits.h"
 
@@ -46,9 +48,10 @@ std::string Quoted(const std::filesystem::path& word)
 }
 
 // Runs the program from the test's own folder, with no input, or input
-// read from a file.
+// read from a file; its standard output goes to a file, or where output
+// says (a redirection's target as the shell writes it: "/dev/full", "&-").
 ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments,
-                      const std::filesystem::path& input = std::filesystem::path())
+                      const std::filesystem::path& input = std::filesystem::path(), const std::string& output = "")
 {
     const std::filesystem::path out = folder.Path() / "stdout.txt";
     const std::filesystem::path err = folder.Path() / "stderr.txt";
@@ -58,7 +61,8 @@ ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments,
     const std::string nothing = "/dev/null";
 #endif
     std::string command = Quoted(testsupport::HostProgramPath()) + " " + arguments + " <" +
-                          (input.empty() ? nothing : Quoted(input)) + " >" + Quoted(out) + " 2>" + Quoted(err);
+                          (input.empty() ? nothing : Quoted(input)) + " >" + (output.empty() ? Quoted(out) : output) +
+                          " 2>" + Quoted(err);
 #ifdef _WIN32
     // cmd.exe drops the first and the last quote of a line with more than
     // two; this pair is the one it drops.
@@ -202,29 +206,69 @@ TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
         EXPECT_EQ(entry.path().filename(), "config.cfg") << "nothing else is left in the folder";
 }
 
-// The exit status adds up what went wrong, each failure its own code, so
-// that a script can tell them apart; --help lists them.
+// The standard streams' variables of the test's process changed for one
+// run of the program, and put back.
+class ScopedUnsetEnvironment {
+public:
+    explicit ScopedUnsetEnvironment(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name)) saved_ = value;
+#ifdef _WIN32
+        _putenv_s(name, "");
+#else
+        unsetenv(name);
+#endif
+    }
+    ~ScopedUnsetEnvironment()
+    {
+        if (saved_.empty()) return;
+#ifdef _WIN32
+        _putenv_s(name_, saved_.c_str());
+#else
+        setenv(name_, saved_.c_str(), 1);
+#endif
+    }
+
+private:
+    const char* name_;
+    std::string saved_;
+};
+
+// The exit status adds up what went wrong, each failure its own bit, set
+// exactly when its failure happened, alone or with others, so that a script
+// can tell them apart; --help lists them.
 TEST(Program, TheExitStatusSaysWhatFailed)
 {
+    enum Bit { kModule = 1, kBadLine = 4, kSave = 8, kRecording = 16, kWindow = 32, kTranscript = 64 };
     struct Case {
         const char* what;
-        std::string script;
-        bool refusedModule;
-        bool readOnlySettings;  // every save fails
-        int status;
+        int failures;  // the bits whose failure the run is given
     };
     const Case cases[] = {
-        {"all well", "start 3\nskipMissingCheckbox 1\ngoal blue\n", false, false, 0},
-        {"a module refused", "start 3\n", true, false, 1},
-        {"a bad line", "start 3\ngoal purple\ngoal blue\n", false, false, 4},
-        {"a failed save", "start 3\nskipMissingCheckbox 1\n", false, true, 8},
-        {"all three", "start 3\ngoal purple\nskipMissingCheckbox 1\n", true, true, 13},
+        {"all well", 0},
+        {"a module refused", kModule},
+        {"a bad line", kBadLine},
+        {"a failed save", kSave},
+        {"a recording cut short", kRecording},
+        {"no window", kWindow},
+        {"the transcript lost", kTranscript},
+        {"a save and the transcript", kSave | kTranscript},
+        {"a module, a line and a save", kModule | kBadLine | kSave},
+        {"everything", kModule | kBadLine | kSave | kRecording | kWindow | kTranscript},
     };
+    // Without a display the window cannot open, on every platform.
+    const ScopedUnsetEnvironment noDisplay("DISPLAY");
+    const ScopedUnsetEnvironment noWayland("WAYLAND_DISPLAY");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if ((c.failures & (kRecording | kTranscript)) && testsupport::platform::kFullDevice) {
+            std::cout << "row not run here: " << testsupport::platform::kFullDevice << "\n";
+            continue;
+        }
         GameFolder folder;
-        WriteFile(folder.Path() / "play.txt", c.script);
-        if (c.readOnlySettings) {
+        WriteFile(folder.Path() / "play.txt", std::string("start 3\nskipMissingCheckbox 1\n") +
+                                                  (c.failures & kBadLine ? "goal purple\n" : "") + "goal blue\n");
+        if (c.failures & kSave) {
             WriteFile(folder.ConfigFile(), "");
             std::filesystem::permissions(folder.ConfigFile(), std::filesystem::perms::owner_write |
                                                                    std::filesystem::perms::group_write |
@@ -232,15 +276,28 @@ TEST(Program, TheExitStatusSaysWhatFailed)
                                          std::filesystem::perm_options::remove);
         }
         std::string arguments = "--game " + Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath());
-        if (c.refusedModule) arguments += " --module no-such-module.so";
-        const ProgramRun run = RunProgram(folder, arguments + " --script play.txt");
-        EXPECT_EQ(run.exitCode, c.status) << run.out << run.err;
-        EXPECT_NE(run.out.find("exit status " + std::to_string(c.status)), std::string::npos) << run.out;
-        EXPECT_TRUE(AnyContains(PrintedLines(run.out, "match"), "match started")) << "the run went on";
+        if (c.failures & kModule) arguments += " --module no-such-module.so";
+        if (c.failures & kRecording) arguments += " --record /dev/full";
+        if (c.failures & kWindow) arguments += " --gui --frames 1";
+        const ProgramRun run =
+            RunProgram(folder, arguments + " --script play.txt", {}, c.failures & kTranscript ? "/dev/full" : "");
+        EXPECT_EQ(run.exitCode, c.failures) << run.out << run.err;
+        const std::size_t said = run.err.find("the transcript could not be written");
+        if (c.failures & kTranscript) {
+            EXPECT_NE(said, std::string::npos) << run.err;
+            EXPECT_EQ(said, run.err.rfind("the transcript could not be written")) << "said once: " << run.err;
+        } else {
+            EXPECT_EQ(said, std::string::npos) << run.err;
+            EXPECT_NE(run.out.find("exit status " + std::to_string(c.failures)), std::string::npos) << run.out;
+            EXPECT_TRUE(AnyContains(PrintedLines(run.out, "match"), "goal for blue")) << "the run went on";
+        }
+        if (c.failures & kSave) {
+            EXPECT_EQ(ReadFile(folder.ConfigFile()), "") << "the read-only file is as it was";
+        }
     }
     const ProgramRun help = RunProgram(GameFolder(), "--help");
     for (const char* code : {"  1  a --module", "  4  a script line", "  8  the stored settings", "  16 the recording",
-                             "  32 the window"})
+                             "  32 the window", "  64 the transcript"})
         EXPECT_NE(help.out.find(code), std::string::npos) << code;
 }
 
@@ -542,6 +599,334 @@ TEST(Program, ALongScriptRunsInBoundedMemory)
     ASSERT_GT(large, 0);
     EXPECT_LT(large, small + 8 * 1024) << "kilobytes at its peak: " << small << " for 4,000 lines, " << large
                                        << " for 400,000";
+}
+
+// Usage is checked whole before anything runs: every option's value, the
+// options that need another, a game folder that must exist. Each refusal is
+// exit 2 alone, says which option, and runs and makes nothing.
+TEST(Program, UsageIsCheckedWhole)
+{
+    struct Case {
+        const char* what;
+        std::string arguments;  // after --game FOLDER
+        const char* named;      // what the message names
+    };
+    const Case cases[] = {
+        {"a screenshot without a window", "--screenshot x.png --script play.txt", "--screenshot"},
+        {"frames without a window", "--frames 3 --script play.txt", "--frames"},
+        {"frames not a number", "--gui --frames 2x --script play.txt", "2x"},
+        {"frames below one", "--gui --frames 0 --script play.txt", "--frames"},
+        {"frames negative", "--gui --frames -1 --script play.txt", "-1"},
+        {"frames past the most", "--gui --frames 1000000001 --script play.txt", "--frames"},
+        {"an option without its value", "--script", "--script"},
+        {"an empty value", "--record \"\" --script play.txt", "--record"},
+        {"an option twice", "--script play.txt --script play.txt", "twice"},
+        {"an unknown option", "--script play.txt --fast", "--fast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        WriteFile(folder.Path() / "play.txt", "start 3\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " " + c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(folder.ConfigFile())) << "nothing was made";
+    }
+    // A game folder that does not exist is refused, and not made.
+    GameFolder folder;
+    const std::filesystem::path missing = folder.Path() / "no" / "such" / "game";
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(missing));
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("--game"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no"));
+
+    // At the edges, accepted: the most frames, and one (the window itself may
+    // not open here; that is another failure, not bad usage).
+    for (const char* frames : {"1", "1000000000"}) {
+        SCOPED_TRACE(frames);
+        const ProgramRun edge = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --gui --frames " + frames);
+        EXPECT_NE(edge.exitCode, 2) << edge.err;
+    }
+}
+
+// The file of a library the test's process and the program both run on: the
+// SDK library.
+std::filesystem::path SdkLibraryFile()
+{
+    const std::string suffix = testsupport::TestModulePath("good").extension().string();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::HostProgramPath().parent_path().parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "libpluginsdk" + suffix || name == "pluginsdk" + suffix) return entry.path();
+    }
+    return {};
+}
+
+// Nothing the program writes may be a file it reads or writes otherwise,
+// however it is spelled: refused with exit 2 before anything is opened for
+// writing, the file as it was, nothing run.
+TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
+{
+    struct Case {
+        const char* what;
+        const char* missingOnThisPlatform;
+        // Makes what the case needs; returns the options after --game, and
+        // the file that must stay as it was.
+        std::function<std::pair<std::string, std::filesystem::path>(const GameFolder&)> make;
+    };
+    const std::string suffix = testsupport::TestModulePath("good").extension().string();
+    const Case cases[] = {
+        {"the stored settings", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --record bakkesmod/cfg/config.cfg"), folder.ConfigFile());
+         }},
+        {"the stored settings, spelled another way", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair("--script play.txt --record " + Quoted(folder.Path() / "bakkesmod/../bakkesmod/cfg/config.cfg"),
+                                   folder.ConfigFile());
+         }},
+        {"a temporary name of the stored settings", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --record bakkesmod/cfg/config.cfg.tmp"),
+                                   folder.Path() / "bakkesmod/cfg/config.cfg.tmp");
+         }},
+        {"a damaged copy's name", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --record bakkesmod/cfg/config.cfg.damaged-1"),
+                                   folder.Path() / "bakkesmod/cfg/config.cfg.damaged-1");
+         }},
+        {"the module", nullptr,
+         [suffix](const GameFolder& folder) {
+             std::filesystem::create_directories(folder.Path() / "mods");
+             std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods" / ("Q" + suffix));
+             return std::make_pair("--module mods/Q" + suffix + " --script play.txt --record mods/Q" + suffix,
+                                   folder.Path() / "mods" / ("Q" + suffix));
+         }},
+        {"the SDK library the program runs on", nullptr,
+         [](const GameFolder&) {
+             const std::filesystem::path library = SdkLibraryFile();
+             return std::make_pair("--script play.txt --record " + Quoted(library), library);
+         }},
+        {"the screenshot", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --gui --frames 1 --screenshot shot.png --record shot.png"),
+                                   folder.Path() / "shot.png");
+         }},
+        {"a picture's folder", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --render pictures --record pictures/toast.png"),
+                                   folder.Path() / "pictures");
+         }},
+        {"standard output", testsupport::platform::kPosixShell,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --record /dev/stdout"), folder.Path() / "stdout.txt");
+         }},
+        {"the script through a linked folder", testsupport::platform::kSymbolicLinks,
+         [](const GameFolder& folder) {
+             std::filesystem::create_directory_symlink(folder.Path(), folder.Path() / "again");
+             return std::make_pair(std::string("--script play.txt --record again/play.txt"), folder.Path() / "play.txt");
+         }},
+#ifdef _WIN32
+        {"the script in other letters", nullptr,
+         [](const GameFolder& folder) {
+             return std::make_pair(std::string("--script play.txt --record PLAY.TXT"), folder.Path() / "play.txt");
+         }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.missingOnThisPlatform) {
+            std::cout << "row not run here: " << c.missingOnThisPlatform << "\n";
+            continue;
+        }
+        GameFolder folder;
+        WriteFile(folder.Path() / "play.txt", "start 1\nskipKeybind \"x\"\n");
+        WriteFile(folder.ConfigFile(), "skipMissingCheckbox \"1\"\n");
+        const auto [arguments, kept] = c.make(folder);
+        ASSERT_FALSE(kept.empty());
+        const bool existed = std::filesystem::exists(kept);
+        const std::string before = existed && !std::filesystem::is_directory(kept) ? ReadFile(kept) : "";
+        const std::string settings = ReadFile(folder.ConfigFile());
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " " + arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find("--record names"), std::string::npos) << run.err;
+        EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
+        if (std::string(c.what) == "standard output") {
+            EXPECT_EQ(run.out.find("replay: "), std::string::npos) << "no recording in the transcript";
+        } else {
+            EXPECT_EQ(std::filesystem::exists(kept), existed);
+            if (existed && !std::filesystem::is_directory(kept)) EXPECT_EQ(ReadFile(kept), before);
+        }
+        EXPECT_EQ(ReadFile(folder.ConfigFile()), settings);
+    }
+}
+
+// A script that cannot be read runs nothing and says why: exit 2 before
+// anything runs, never an empty script. A pipe cannot hold the program.
+TEST(Program, AScriptThatCannotBeReadRunsNothing)
+{
+    struct Case {
+        const char* what;
+        const char* missingOnThisPlatform;
+        void (*make)(const std::filesystem::path& script);
+    };
+    const Case cases[] = {
+        {"a folder", nullptr, [](const std::filesystem::path& script) { std::filesystem::create_directories(script / "x"); }},
+        {"no file", nullptr, [](const std::filesystem::path&) {}},
+        {"a named pipe without a writer", testsupport::platform::kNamedPipes,
+         [](const std::filesystem::path& script) {
+#ifndef _WIN32
+             ASSERT_EQ(mkfifo(script.c_str(), 0644), 0);
+#else
+             (void)script;
+#endif
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.missingOnThisPlatform) {
+            std::cout << "row not run here: " << c.missingOnThisPlatform << "\n";
+            continue;
+        }
+        GameFolder folder;
+        c.make(folder.Path() / "play.txt");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --script play.txt --record rec.txt");
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "rec.txt")) << "nothing opened for writing";
+    }
+    // With a window and no script, no script is read: the game folder is no script.
+    const ScopedUnsetEnvironment noDisplay("DISPLAY");
+    GameFolder folder;
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --gui --frames 1");
+    EXPECT_EQ(run.err.find("cannot read"), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitCode, 32) << "the window alone failed: " << run.err;
+}
+
+// Stored settings that are no regular file (a pipe, a device) are not read,
+// and the program neither waits nor reads without end: it says so and
+// saves nothing.
+TEST(Program, StoredSettingsThatAreNoFileAreNotRead)
+{
+    QUELLOR_SKIP_WITHOUT(kNamedPipes);
+#ifndef _WIN32
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a link to /dev/zero");
+        GameFolder folder;
+        std::filesystem::create_directories(folder.ConfigFile().parent_path());
+        if (pipe) ASSERT_EQ(mkfifo(folder.ConfigFile().c_str(), 0644), 0);
+        else std::filesystem::create_symlink("/dev/zero", folder.ConfigFile());
+        WriteFile(folder.Path() / "play.txt", "start 3\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                      Quoted(testsupport::QuellorModulePath()) + " --script play.txt");
+        EXPECT_EQ(run.exitCode, 8) << "the module's start-up save could not be kept\n" << run.out << run.err;
+        EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "not a regular file")) << run.out;
+        EXPECT_TRUE(AnyContains(PrintedLines(run.out, "match"), "match started")) << run.out;
+        EXPECT_EQ(std::filesystem::is_fifo(folder.ConfigFile()), pipe);
+        EXPECT_EQ(std::filesystem::is_symlink(folder.ConfigFile()), !pipe);
+    }
+#endif
+}
+
+// A byte-order mark at the start of a script or of the stored settings (as
+// Windows editors write them) is no part of the first line.
+TEST(Program, AByteOrderMarkStartsNoLine)
+{
+    GameFolder folder;
+    WriteFile(folder.ConfigFile(), "\xEF\xBB\xBFskipMissingCheckbox \"1\"\n");
+    WriteFile(folder.Path() / "play.txt", "\xEF\xBB\xBFnote first\nskipMissingCheckbox\n");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                  Quoted(testsupport::QuellorModulePath()) + " --script play.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(PrintedLines(run.out, "match"), std::vector<std::string>{"match     -- first"}) << run.out;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "restored skipMissingCheckbox = \"1\"")) << run.out;
+    EXPECT_FALSE(AnyContains(PrintedLines(run.out, "settings"), "ignored")) << run.out;
+    EXPECT_EQ(ReadFile(folder.ConfigFile()).find("\xEF\xBB\xBF"), std::string::npos) << "saved without it";
+}
+
+// A line longer than the longest line the host takes is not run, and is
+// said by its number and length; one at the limit runs. A line of any
+// length costs the memory of a short one.
+TEST(Program, AnOverlongScriptLineIsRefusedByItsLength)
+{
+    const std::size_t most = host::kMaxLineLength;
+    struct Case {
+        const char* what;
+        std::string line;
+        int status;
+    };
+    const Case cases[] = {
+        {"at the limit", "note " + std::string(most - 5, 'x'), 0},
+        {"at the limit, with a carriage return", "note " + std::string(most - 5, 'x') + "\r", 0},
+        {"one past it", "note " + std::string(most - 4, 'x'), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        WriteFile(folder.Path() / "play.txt", "note before\n" + c.line + "\nnote after\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --script play.txt");
+        EXPECT_EQ(run.exitCode, c.status) << run.err;
+        const auto notes = PrintedLines(run.out, "match");
+        EXPECT_EQ(notes.size(), c.status == 0 ? 3u : 2u) << run.out;
+        EXPECT_EQ(notes.back(), "match     -- after") << "the script went on";
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find("line 2 of the script is " + std::to_string(most + 1) + " bytes long"),
+                      std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_TRUE(run.err.empty()) << run.err;
+        }
+    }
+}
+
+TEST(Program, AnEnormousScriptLineRunsInTheMemoryOfAShortOne)
+{
+    QUELLOR_SKIP_WITHOUT(kChildPeakMemory);
+    GameFolder folder;
+    const auto peak = [&](std::size_t pairs) {
+        {
+            std::ofstream script(folder.Path() / "play.txt", std::ios::binary | std::ios::trunc);
+            script << "start 3\n";
+            for (std::size_t i = 0; i < pairs; ++i) script << "a ";
+            script << "\nnote after\n";
+        }
+        return PeakKilobytes({"--game", folder.Path().string(), "--script", "play.txt"});
+    };
+    const long small = peak(10);
+    const long large = peak(16u << 20);  // 32 MB of "a a a ..."
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LT(large, small + 8 * 1024) << "kilobytes at its peak: " << small << " for a short line, " << large
+                                       << " for one of 32 MB";
+}
+
+// A module whose command runs itself through the console, or whose change
+// callback sets its own variable, is stopped at a fixed depth with a message
+// naming it; the host and the script go on.
+TEST(Program, ModuleCodeNestedWithoutEndIsStoppedAndNamed)
+{
+    struct Case {
+        const char* line;
+        const char* refused;  // the start of the console's answer at the bound
+    };
+    const Case cases[] = {{"testnest", "Refused \"testnest\""}, {"testEcho 1", "Refused value \"1\" for testEcho"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        GameFolder folder;
+        WriteFile(folder.Path() / "play.txt", std::string(c.line) + "\nnote after\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                      Quoted(testsupport::TestModulePath("nesting")) +
+                                                      " --script play.txt");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        const auto console = PrintedLines(run.out, "console");
+        std::vector<std::string> refusals;
+        for (const std::string& line : console)
+            if (line.find("nested 16 deep (TestModule)") != std::string::npos) refusals.push_back(line);
+        ASSERT_EQ(refusals.size(), 1u) << run.out;
+        EXPECT_NE(refusals[0].find(c.refused), std::string::npos) << refusals[0];
+        EXPECT_EQ(PrintedLines(run.out, "match"), std::vector<std::string>{"match     -- after"});
+    }
 }
 
 }  // namespace

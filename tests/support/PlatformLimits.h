@@ -24,7 +24,14 @@ inline constexpr const char* kFullDevice = "Windows has no /dev/full";
 inline constexpr const char* kNamedPipes = "Windows has no named pipes in a folder (mkfifo)";
 // Making a symbolic link needs a privilege there that a test does not have.
 inline constexpr const char* kSymbolicLinks = "Windows lets only privileged users make symbolic links";
+// A standard stream closed, or a pipe whose reader leaves early, are made
+// with the POSIX shell's redirections, which cmd.exe does not have; and a
+// file's permission bits beyond read-only are POSIX's.
+inline constexpr const char* kPosixShell = "cmd.exe cannot close a stream or end a pipe's reader early";
+inline constexpr const char* kPermissionBits = "Windows files have no permission bits beyond read-only";
 #else
+inline constexpr const char* kPosixShell = nullptr;
+inline constexpr const char* kPermissionBits = nullptr;
 inline constexpr const char* kFileSizeLimit = nullptr;
 inline constexpr const char* kChildPeakMemory = nullptr;
 inline constexpr const char* kFullDevice = nullptr;
