@@ -755,7 +755,9 @@ TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
             EXPECT_EQ(run.out.find("replay: "), std::string::npos) << "no recording in the transcript";
         } else {
             EXPECT_EQ(std::filesystem::exists(kept), existed);
-            if (existed && !std::filesystem::is_directory(kept)) EXPECT_EQ(ReadFile(kept), before);
+            if (existed && !std::filesystem::is_directory(kept)) {
+                EXPECT_EQ(ReadFile(kept), before);
+            }
         }
         EXPECT_EQ(ReadFile(folder.ConfigFile()), settings);
     }
@@ -926,6 +928,175 @@ TEST(Program, ModuleCodeNestedWithoutEndIsStoppedAndNamed)
         ASSERT_EQ(refusals.size(), 1u) << run.out;
         EXPECT_NE(refusals[0].find(c.refused), std::string::npos) << refusals[0];
         EXPECT_EQ(PrintedLines(run.out, "match"), std::vector<std::string>{"match     -- after"});
+    }
+}
+
+// Runs a command line of the POSIX shell; its exit status.
+int Shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+// Every output is checked: a transcript that cannot be written, a
+// standard output closed or a pipe whose reader left, and a recording into
+// such a pipe, are each said once and a bit of the exit status; the
+// script runs to its end, and no file takes a closed stream's place.
+TEST(Program, EveryOutputIsChecked)
+{
+    QUELLOR_SKIP_WITHOUT(kPosixShell);
+    std::string script = "start 3\n";
+    for (int i = 0; i < 3000; ++i) script += "note the line numbered " + std::to_string(i) + "\n";
+    script += "skipMissingCheckbox 1\n";
+    struct Case {
+        const char* what;
+        std::string redirections;  // for the program, its recording rec.txt or the pipe pipe
+        bool recordingIntoThePipe;
+        int status;
+        const char* said;  // once on standard error
+    };
+    const Case cases[] = {
+        {"standard output closed, a recording open", ">&-", false, 64, "standard output is closed"},
+        {"standard output a pipe whose reader leaves", "| head -c 1 >/dev/null", false, 64,
+         "the transcript could not be written"},
+        {"the recording a pipe whose reader leaves", ">/dev/null", true, 16, "stopped here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        WriteFile(folder.Path() / "play.txt", script);
+        const std::filesystem::path pipe = folder.Path() / "pipe";
+        const std::filesystem::path err = folder.Path() / "stderr.txt";
+        const std::filesystem::path status = folder.Path() / "status.txt";
+        std::string before;
+        if (c.recordingIntoThePipe) {
+            ASSERT_EQ(Shell("mkfifo " + Quoted(pipe)), 0);
+            before = "(head -c 1 " + Quoted(pipe) + " >/dev/null &); ";
+        }
+        const std::string record = c.recordingIntoThePipe ? Quoted(pipe) : std::string("rec.txt");
+        const std::string command = before + "{ " + Quoted(testsupport::HostProgramPath()) + " --game " +
+                                    Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath()) +
+                                    " --script play.txt --record " + record + " 2>" + Quoted(err) +
+                                    (c.redirections.rfind("|", 0) == 0 ? "" : " " + c.redirections) +
+                                    " </dev/null; echo $? >" + Quoted(status) + "; } " +
+                                    (c.redirections.rfind("|", 0) == 0 ? c.redirections : "");
+        Shell(command);
+        EXPECT_EQ(ReadFile(status), std::to_string(c.status) + "\n") << ReadFile(err);
+        const std::string said = ReadFile(err);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said), said.rfind(c.said)) << "said once: " << said;
+        EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"1\""), std::string::npos)
+            << "the script ran to its end";
+        if (!c.recordingIntoThePipe) {
+            const std::string recorded = ReadFile(folder.Path() / "rec.txt");
+            EXPECT_EQ(recorded.find("match     "), std::string::npos) << "no transcript in the recording";
+            EXPECT_NE(recorded.find("skipMissingCheckbox 1\n"), std::string::npos) << "the recording whole";
+        }
+    }
+}
+
+// A recording is held while it is written: a second program recording
+// into the same file is refused before it runs anything, and the first
+// one's recording stays whole.
+TEST(Program, ASecondProgramRecordingIntoTheSameFileIsRefused)
+{
+    QUELLOR_SKIP_WITHOUT(kPosixShell);
+    GameFolder folder;
+    const std::string host = Quoted(testsupport::HostProgramPath()) + " --game " + Quoted(folder.Path());
+    // The first reads its script from a pipe that stays open until told.
+    const std::filesystem::path go = folder.Path() / "go";
+    ASSERT_EQ(Shell("mkfifo " + Quoted(go)), 0);
+    Shell("(" + host + " --script - --record rec.txt <" + Quoted(go) + " >/dev/null 2>&1; echo $? >" +
+          Quoted(folder.Path() / "first.txt") + ") & exec 3>" + Quoted(go) + "; echo 'note first' >&3; " +
+          "while ! grep -q 'note first' " + Quoted(folder.Path() / "rec.txt") + " 2>/dev/null; do sleep 0.05; done; " +
+          host + " --script - --record rec.txt </dev/null >/dev/null 2>" + Quoted(folder.Path() / "second.txt") +
+          "; echo $? >" + Quoted(folder.Path() / "status.txt") + "; echo 'note last' >&3; exec 3>&-; wait");
+    EXPECT_EQ(ReadFile(folder.Path() / "status.txt"), "2\n") << ReadFile(folder.Path() / "second.txt");
+    EXPECT_NE(ReadFile(folder.Path() / "second.txt").find("another program is recording into it"), std::string::npos)
+        << ReadFile(folder.Path() / "second.txt");
+    EXPECT_EQ(ReadFile(folder.Path() / "first.txt"), "0\n");
+    const std::string recorded = ReadFile(folder.Path() / "rec.txt");
+    EXPECT_NE(recorded.find("note first\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("note last\n"), std::string::npos) << recorded;
+}
+
+// The stored file is replaced as the player left it: a link at config.cfg
+// (or at its folder) stays a link and its target is replaced in its own
+// folder, the file's permissions stay, and a file the player made read-only
+// is not replaced: the save fails and says why.
+TEST(Program, TheStoredFileIsReplacedAsThePlayerLeftIt)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* missingOnThisPlatform;
+        // Makes the stored file; returns the file that holds the settings.
+        fs::path (*make)(const GameFolder& folder);
+        int status;
+    };
+    const Case cases[] = {
+        {"a link at config.cfg", testsupport::platform::kSymbolicLinks,
+         [](const GameFolder& folder) {
+             const fs::path real = WriteFile(folder.Path() / "elsewhere" / "real.cfg", "skipEnableCheckbox \"1\"\n");
+             fs::create_directories(folder.ConfigFile().parent_path());
+             fs::create_symlink(real, folder.ConfigFile());
+             return real;
+         },
+         0},
+        {"a link at the cfg folder", testsupport::platform::kSymbolicLinks,
+         [](const GameFolder& folder) {
+             const fs::path real = WriteFile(folder.Path() / "shared-cfg" / "config.cfg", "skipEnableCheckbox \"1\"\n");
+             fs::create_directories(folder.Path() / "bakkesmod");
+             fs::create_directory_symlink(folder.Path() / "shared-cfg", folder.Path() / "bakkesmod" / "cfg");
+             return real;
+         },
+         0},
+        {"a file only its owner reads", testsupport::platform::kPermissionBits,
+         [](const GameFolder& folder) {
+             WriteFile(folder.ConfigFile(), "skipEnableCheckbox \"1\"\n");
+             fs::permissions(folder.ConfigFile(), fs::perms::owner_read | fs::perms::owner_write);
+             return folder.ConfigFile();
+         },
+         0},
+        {"a read-only file", nullptr,
+         [](const GameFolder& folder) {
+             WriteFile(folder.ConfigFile(), "skipEnableCheckbox \"1\"\n");
+             fs::permissions(folder.ConfigFile(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+             return folder.ConfigFile();
+         },
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.missingOnThisPlatform) {
+            std::cout << "row not run here: " << c.missingOnThisPlatform << "\n";
+            continue;
+        }
+        GameFolder folder;
+        const fs::path real = c.make(folder);
+        const bool linked = fs::is_symlink(folder.ConfigFile());
+        const fs::perms permissions = fs::status(real).permissions();
+        WriteFile(folder.Path() / "play.txt", "skipMissingCheckbox 1\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                      Quoted(testsupport::QuellorModulePath()) + " --script play.txt");
+        EXPECT_EQ(run.exitCode, c.status) << run.out << run.err;
+        EXPECT_EQ(fs::is_symlink(folder.ConfigFile()), linked);
+        EXPECT_EQ(fs::status(real).permissions(), permissions);
+        const std::string stored = ReadFile(real);
+        if (c.status == 0) {
+            EXPECT_NE(stored.find("skipMissingCheckbox \"1\""), std::string::npos) << stored;
+            EXPECT_NE(stored.find("skipEnableCheckbox \"1\""), std::string::npos) << stored;
+        } else {
+            EXPECT_EQ(stored, "skipEnableCheckbox \"1\"\n");
+            EXPECT_TRUE(AnyContains(PrintedLines(run.out, "settings"), "it is read-only")) << run.out;
+        }
+        for (const auto& entry : fs::directory_iterator(real.parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <set>
 
 #include "HostFixture.h"
@@ -396,6 +397,87 @@ TEST(SettingsFileFaults, AFileSizeLimitFailsTheSaveWithTheSystemsReason)
     const std::string reports = SettingsReports(*sandbox->host);
     EXPECT_NE(reports.find(std::strerror(EFBIG)), std::string::npos) << reports;
 #endif
+}
+
+// The steps a file system was asked for, counted.
+struct CountingSteps : host::FileSystem {
+    bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+               std::string& error) override
+    {
+        ++steps;
+        return FileSystem::Write(file, contents, exclusive, taken, error);
+    }
+    bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
+    {
+        ++steps;
+        return FileSystem::FlushToDisk(fileOrFolder, error);
+    }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
+    {
+        ++steps;
+        return FileSystem::Rename(from, to, error);
+    }
+    int steps = 0;
+};
+
+// A save whose text is the file's writes and flushes nothing: starting in a
+// folder whose settings are as the host would write them, and a line that
+// changes nothing, touch no file; a change writes again.
+TEST(SettingsFileFaults, ASaveOfWhatTheFileHoldsWritesNothing)
+{
+    GameFolder folder;
+    StartIn(folder);  // writes the settings as the host writes them
+    const std::string stored = ReadFile(folder.ConfigFile());
+    ASSERT_FALSE(stored.empty());
+
+    auto fileSystem = std::make_shared<CountingSteps>();
+    auto sandbox = StartIn(folder, fileSystem);
+    EXPECT_EQ(fileSystem->steps, 0) << "nothing changed at start";
+    sandbox->runner->RunLine("skipMissingCheckbox 0");
+    EXPECT_EQ(fileSystem->steps, 0) << "the value it had";
+    sandbox->runner->RunLine("skipMissingCheckbox 1");
+    EXPECT_EQ(fileSystem->steps, 4) << "a change: write, flush, rename, flush the folder";
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"1\""), std::string::npos);
+}
+
+// Two hosts in one game folder saving at the same moment: each save has a
+// temporary file of its own, so neither takes the other's, and config.cfg
+// is always one whole save.
+TEST(SettingsFileFaults, TwoHostsSavingAtOnceEachPutAWholeFileInPlace)
+{
+    // The first host's file system lets the second host save whole between
+    // its own write and its rename.
+    struct Interleaved : host::FileSystem {
+        bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
+        {
+            if (between && IsTemporary(fileOrFolder)) {
+                auto run = std::move(between);
+                between = nullptr;
+                run();
+            }
+            return FileSystem::FlushToDisk(fileOrFolder, error);
+        }
+        std::function<void()> between;
+    };
+    GameFolder folder;
+    auto first = std::make_shared<Interleaved>();
+    auto one = StartIn(folder, first);
+    auto two = StartIn(folder);
+    first->between = [&] {
+        two->runner->RunLine("skipEnableCheckbox 1");
+        const std::string meanwhile = ReadFile(folder.ConfigFile());
+        EXPECT_NE(meanwhile.find("skipEnableCheckbox \"1\""), std::string::npos) << "the second save is whole";
+    };
+    one->runner->RunLine("skipMissingCheckbox 1");
+    EXPECT_EQ(first->between, nullptr) << "the second host saved in between";
+    const std::string last = ReadFile(folder.ConfigFile());
+    EXPECT_NE(last.find("skipMissingCheckbox \"1\""), std::string::npos) << "the first save, whole, came last\n" << last;
+    EXPECT_NE(last.find("skipEnableCheckbox \"0\""), std::string::npos) << last;
+    EXPECT_TRUE(Temporaries(folder).empty());
+    two->runner->RunLine("skipEnableCheckbox 0");
+    two->runner->RunLine("skipEnableCheckbox 1");
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"0\""), std::string::npos)
+        << "each host saves what it holds";
 }
 
 }  // namespace
