@@ -22,6 +22,8 @@ extern char** environ;
 
 #include "Console.h"
 #include "HostFixture.h"
+#include "SandboxPanel.h"
+#include "ScriptRunner.h"
 #include "PlatformLimits.h"
 
 namespace {
@@ -1097,6 +1099,51 @@ TEST(Program, TheStoredFileIsReplacedAsThePlayerLeftIt)
         }
         for (const auto& entry : fs::directory_iterator(real.parent_path()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// What the panel's buttons did goes into the recording as a note beside
+// the click that did it.
+TEST(Program, ThePanelsActionsAreNotedInTheRecording)
+{
+    const auto sandbox = testsupport::SandboxBuilder().WithoutModule().Build();
+    ASSERT_TRUE(sandbox->runner->RunLine("gui panel"));
+    ASSERT_TRUE(sandbox->runner->RunLine("frame 2"));
+    const ImVec2 button = host::SandboxPanel::ButtonCentre(*sandbox->runner->Input().Gui(), "Goal blue");
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt",
+              "start 3\ngui panel\nframe 2\n" + host::PositionLine("click", button.x, button.y) + "\nframe 2\n");
+    const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --script play.txt --record rec.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(AnyContains(PrintedLines(run.out, "match"), "goal for blue")) << run.out;
+    const std::string recorded = ReadFile(folder.Path() / "rec.txt");
+    EXPECT_NE(recorded.find("\n# panel Goal blue\n"), std::string::npos) << recorded;
+}
+
+// Standard input is the script only when the script is read from it: a
+// recording into the file standard input reads is refused then, and only
+// then.
+TEST(Program, StandardInputIsTheScriptOnlyWhenItIsRead)
+{
+    for (const bool readFromStandardInput : {true, false}) {
+        SCOPED_TRACE(readFromStandardInput ? "--script -" : "--script play.txt");
+        GameFolder folder;
+        const std::filesystem::path input = WriteFile(folder.Path() / "input.txt", "note from standard input\n");
+        WriteFile(folder.Path() / "play.txt", "note from the file\n");
+        const ProgramRun run =
+            RunProgram(folder,
+                       "--game " + Quoted(folder.Path()) + " --script " +
+                           (readFromStandardInput ? std::string("-") : std::string("play.txt")) + " --record input.txt",
+                       input);
+        if (readFromStandardInput) {
+            EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+            EXPECT_NE(run.err.find("--record names the script (standard input)"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadFile(input), "note from standard input\n");
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+            EXPECT_EQ(PrintedLines(run.out, "match"), std::vector<std::string>{"match     -- from the file"});
+            EXPECT_NE(ReadFile(input).find("note from the file\n"), std::string::npos) << "it holds the recording";
+        }
     }
 }
 
