@@ -652,18 +652,6 @@ TEST(Program, UsageIsCheckedWhole)
     }
 }
 
-// The file of a library the test's process and the program both run on: the
-// SDK library.
-std::filesystem::path SdkLibraryFile()
-{
-    const std::string suffix = testsupport::TestModulePath("good").extension().string();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::HostProgramPath().parent_path().parent_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name == "libpluginsdk" + suffix || name == "pluginsdk" + suffix) return entry.path();
-    }
-    return {};
-}
-
 // Nothing the program writes may be a file it reads or writes otherwise,
 // however it is spelled: refused with exit 2 before anything is opened for
 // writing, the file as it was, nothing run.
@@ -706,7 +694,7 @@ TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
          }},
         {"the SDK library the program runs on", nullptr,
          [](const GameFolder&) {
-             const std::filesystem::path library = SdkLibraryFile();
+             const std::filesystem::path library = testsupport::SdkLibraryPath();
              return std::make_pair("--script play.txt --record " + Quoted(library), library);
          }},
         {"the screenshot", nullptr,
@@ -1018,7 +1006,7 @@ TEST(Program, ASecondProgramRecordingIntoTheSameFileIsRefused)
           host + " --script - --record rec.txt </dev/null >/dev/null 2>" + Quoted(folder.Path() / "second.txt") +
           "; echo $? >" + Quoted(folder.Path() / "status.txt") + "; echo 'note last' >&3; exec 3>&-; wait");
     EXPECT_EQ(ReadFile(folder.Path() / "status.txt"), "2\n") << ReadFile(folder.Path() / "second.txt");
-    EXPECT_NE(ReadFile(folder.Path() / "second.txt").find("another program is recording into it"), std::string::npos)
+    EXPECT_NE(ReadFile(folder.Path() / "second.txt").find("another program"), std::string::npos)
         << ReadFile(folder.Path() / "second.txt");
     EXPECT_EQ(ReadFile(folder.Path() / "first.txt"), "0\n");
     const std::string recorded = ReadFile(folder.Path() / "rec.txt");
@@ -1138,6 +1126,11 @@ TEST(Program, StandardInputIsTheScriptOnlyWhenItIsRead)
         if (readFromStandardInput) {
             EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
             EXPECT_NE(run.err.find("--record names the script (standard input)"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadFile(input), "note from standard input\n");
+        } else if (testsupport::platform::kShellHoldsStandardInput) {
+            // The system refuses the write itself: the file stays whole.
+            EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+            EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
             EXPECT_EQ(ReadFile(input), "note from standard input\n");
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

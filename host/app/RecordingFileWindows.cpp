@@ -38,7 +38,7 @@ bool RecordingFile::Open(const std::filesystem::path& file, std::string& error)
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        error = code == ERROR_SHARING_VIOLATION ? "another program is recording into it"
+        error = code == ERROR_SHARING_VIOLATION ? "another program has it open (recording into it, or holding it)"
                                                 : host::WindowsErrorText(code, file.filename().u8string());
         return false;
     }

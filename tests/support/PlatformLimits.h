@@ -29,7 +29,11 @@ inline constexpr const char* kSymbolicLinks = "Windows lets only privileged user
 // file's permission bits beyond read-only are POSIX's.
 inline constexpr const char* kPosixShell = "cmd.exe cannot close a stream or end a pipe's reader early";
 inline constexpr const char* kPermissionBits = "Windows files have no permission bits beyond read-only";
+// cmd.exe opens a file it redirects standard input from without sharing it
+// for writing: no program can write that file while the command runs.
+inline constexpr const char* kShellHoldsStandardInput = "cmd.exe holds a redirected input file against writes";
 #else
+inline constexpr const char* kShellHoldsStandardInput = nullptr;
 inline constexpr const char* kPosixShell = nullptr;
 inline constexpr const char* kPermissionBits = nullptr;
 inline constexpr const char* kFileSizeLimit = nullptr;
