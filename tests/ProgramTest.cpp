@@ -53,7 +53,8 @@ std::string Quoted(const std::filesystem::path& word)
 // read from a file; its standard output goes to a file, or where output
 // says (a redirection's target as the shell writes it: "/dev/full", "&-").
 ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments,
-                      const std::filesystem::path& input = std::filesystem::path(), const std::string& output = "")
+                      const std::filesystem::path& input = std::filesystem::path(), const std::string& output = "",
+                      const std::filesystem::path& program = testsupport::HostProgramPath())
 {
     const std::filesystem::path out = folder.Path() / "stdout.txt";
     const std::filesystem::path err = folder.Path() / "stderr.txt";
@@ -62,7 +63,7 @@ ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments,
 #else
     const std::string nothing = "/dev/null";
 #endif
-    std::string command = Quoted(testsupport::HostProgramPath()) + " " + arguments + " <" +
+    std::string command = Quoted(program) + " " + arguments + " <" +
                           (input.empty() ? nothing : Quoted(input)) + " >" + (output.empty() ? Quoted(out) : output) +
                           " 2>" + Quoted(err);
 #ifdef _WIN32
@@ -208,26 +209,27 @@ TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
         EXPECT_EQ(entry.path().filename(), "config.cfg") << "nothing else is left in the folder";
 }
 
-// The standard streams' variables of the test's process changed for one
-// run of the program, and put back.
+// A variable of the test's process's environment, which the program
+// inherits, unset (or set to value) for a while, and put back.
 class ScopedUnsetEnvironment {
 public:
-    explicit ScopedUnsetEnvironment(const char* name) : name_(name)
+    explicit ScopedUnsetEnvironment(const char* name, const std::string& value = "") : name_(name)
     {
-        if (const char* value = std::getenv(name)) saved_ = value;
+        if (const char* old = std::getenv(name)) saved_ = old;
 #ifdef _WIN32
-        _putenv_s(name, "");
+        _putenv_s(name, value.c_str());
 #else
-        unsetenv(name);
+        if (value.empty()) unsetenv(name);
+        else setenv(name, value.c_str(), 1);
 #endif
     }
     ~ScopedUnsetEnvironment()
     {
-        if (saved_.empty()) return;
 #ifdef _WIN32
         _putenv_s(name_, saved_.c_str());
 #else
-        setenv(name_, saved_.c_str(), 1);
+        if (saved_.empty()) unsetenv(name_);
+        else setenv(name_, saved_.c_str(), 1);
 #endif
     }
 
@@ -692,9 +694,12 @@ TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
              return std::make_pair("--module mods/Q" + suffix + " --script play.txt --record mods/Q" + suffix,
                                    folder.Path() / "mods" / ("Q" + suffix));
          }},
+        // A copy of the program and of the library it loads (beside it on
+        // Windows; first on the library path on Linux), so that a slip here
+        // destroys no file of the build.
         {"the SDK library the program runs on", nullptr,
-         [](const GameFolder&) {
-             const std::filesystem::path library = testsupport::SdkLibraryPath();
+         [](const GameFolder& folder) {
+             const std::filesystem::path library = folder.Path() / "program" / testsupport::SdkLibraryPath().filename();
              return std::make_pair("--script play.txt --record " + Quoted(library), library);
          }},
         {"the screenshot", nullptr,
@@ -732,12 +737,18 @@ TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
         GameFolder folder;
         WriteFile(folder.Path() / "play.txt", "start 1\nskipKeybind \"x\"\n");
         WriteFile(folder.ConfigFile(), "skipMissingCheckbox \"1\"\n");
+        const std::filesystem::path copies = folder.Path() / "program";
+        std::filesystem::create_directories(copies);
+        const std::filesystem::path program = copies / testsupport::HostProgramPath().filename();
+        std::filesystem::copy_file(testsupport::HostProgramPath(), program);
+        std::filesystem::copy_file(testsupport::SdkLibraryPath(), copies / testsupport::SdkLibraryPath().filename());
+        const ScopedUnsetEnvironment libraries("LD_LIBRARY_PATH", copies.string());
         const auto [arguments, kept] = c.make(folder);
         ASSERT_FALSE(kept.empty());
         const bool existed = std::filesystem::exists(kept);
         const std::string before = existed && !std::filesystem::is_directory(kept) ? ReadFile(kept) : "";
         const std::string settings = ReadFile(folder.ConfigFile());
-        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " " + arguments);
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " " + arguments, {}, "", program);
         EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
         EXPECT_NE(run.err.find("--record names"), std::string::npos) << run.err;
         EXPECT_TRUE(PrintedLines(run.out, "match").empty()) << run.out;
@@ -1137,6 +1148,45 @@ TEST(Program, StandardInputIsTheScriptOnlyWhenItIsRead)
             EXPECT_EQ(PrintedLines(run.out, "match"), std::vector<std::string>{"match     -- from the file"});
             EXPECT_NE(ReadFile(input).find("note from the file\n"), std::string::npos) << "it holds the recording";
         }
+    }
+}
+
+// What a start does with the stored file: a damaged one is set aside once,
+// however many of its lines are refused and when; and once a module's
+// values are restored the file is saved with them, its damaged lines gone
+// and the module's own values in it.
+TEST(Program, AStartSetsADamagedFileAsideOnceAndSavesWhatItRestored)
+{
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::size_t setAside;  // copies of the damaged file
+    };
+    const Case cases[] = {
+        {"a file of binds alone", "bind G \"testcommand\"\n", 0},
+        {"a damaged line", "bind G \"testcommand\"\nnot a setting\n", 1},
+        {"a damaged line and a value refused at restore", "bind G \"testcommand\"\nnot a setting\ntestRange \"50\"\n", 1},
+        {"a value refused at restore alone", "bind G \"testcommand\"\ntestRange \"50\"\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        WriteFile(folder.ConfigFile(), c.stored);
+        WriteFile(folder.Path() / "play.txt", "note x\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                      Quoted(testsupport::TestModulePath("good")) + " --script play.txt");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        std::size_t copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.ConfigFile().parent_path()))
+            if (entry.path().filename().string().rfind("config.cfg.damaged-", 0) == 0) {
+                ++copies;
+                EXPECT_EQ(ReadFile(entry.path()), c.stored) << "the file as it was read";
+            }
+        EXPECT_EQ(copies, c.setAside);
+        const std::string saved = ReadFile(folder.ConfigFile());
+        EXPECT_NE(saved.find("testRange \"5\""), std::string::npos) << "the module's value, saved at start\n" << saved;
+        EXPECT_NE(saved.find("bind G \"testcommand\""), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("not a setting"), std::string::npos) << saved;
     }
 }
 
