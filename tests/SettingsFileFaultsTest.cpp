@@ -438,6 +438,8 @@ TEST(SettingsFileFaults, ASaveOfWhatTheFileHoldsWritesNothing)
     sandbox->runner->RunLine("skipMissingCheckbox 1");
     EXPECT_EQ(fileSystem->steps, 4) << "a change: write, flush, rename, flush the folder";
     EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"1\""), std::string::npos);
+    sandbox->runner->RunLine("skipMissingCheckbox 1");
+    EXPECT_EQ(fileSystem->steps, 4) << "what it wrote last";
 }
 
 // Two hosts in one game folder saving at the same moment: each save has a
