@@ -21,6 +21,7 @@ extern char** environ;
 #include <sstream>
 
 #include "Console.h"
+#include "FileSystem.h"
 #include "HostFixture.h"
 #include "SandboxPanel.h"
 #include "ScriptRunner.h"
@@ -1187,6 +1188,36 @@ TEST(Program, AStartSetsADamagedFileAsideOnceAndSavesWhatItRestored)
         EXPECT_NE(saved.find("testRange \"5\""), std::string::npos) << "the module's value, saved at start\n" << saved;
         EXPECT_NE(saved.find("bind G \"testcommand\""), std::string::npos) << saved;
         EXPECT_EQ(saved.find("not a setting"), std::string::npos) << saved;
+    }
+}
+
+// A stored file is read up to a bound: one at the bound is read, one a byte
+// past it is not read, and so never written over.
+TEST(Program, StoredSettingsAreReadUpToABound)
+{
+    const std::size_t most = host::FileSystem::kMaxReadSize;
+    for (const std::size_t size : {most, most + 1}) {
+        SCOPED_TRACE(size);
+        GameFolder folder;
+        // Comment lines, and a value the host restores.
+        std::string stored = "skipMissingCheckbox \"1\"\n";
+        const std::string comment = "// " + std::string(1020, 'x') + "\n";
+        while (stored.size() + comment.size() <= size) stored += comment;
+        stored += "//" + std::string(size - stored.size() - 3, 'y') + "\n";
+        ASSERT_EQ(stored.size(), size);
+        WriteFile(folder.ConfigFile(), stored);
+        WriteFile(folder.Path() / "play.txt", "note x\n");
+        const ProgramRun run = RunProgram(folder, "--game " + Quoted(folder.Path()) + " --module " +
+                                                      Quoted(testsupport::QuellorModulePath()) + " --script play.txt");
+        const auto settings = PrintedLines(run.out, "settings");
+        if (size == most) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_TRUE(AnyContains(settings, "restored skipMissingCheckbox = \"1\"")) << run.out.substr(0, 2000);
+        } else {
+            EXPECT_EQ(run.exitCode, 8) << "nothing could be saved\n" << run.err;
+            EXPECT_TRUE(AnyContains(settings, "larger than")) << run.out.substr(0, 2000);
+            EXPECT_EQ(ReadFile(folder.ConfigFile()), stored) << "never written over";
+        }
     }
 }
 
