@@ -763,6 +763,16 @@ TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
         }
         EXPECT_EQ(ReadFile(folder.ConfigFile()), settings);
     }
+    // Beside the pictures' folder, and beside the stored settings under a
+    // name of its own, a recording is no clash.
+    GameFolder folder;
+    WriteFile(folder.Path() / "play.txt", "note x\n");
+    std::filesystem::create_directories(folder.ConfigFile().parent_path());
+    const ProgramRun beside = RunProgram(folder, "--game " + Quoted(folder.Path()) +
+                                                     " --script play.txt --render pictures --record bakkesmod/cfg/session.txt");
+    EXPECT_EQ(beside.err.find("--record names"), std::string::npos) << beside.err;
+    EXPECT_NE(beside.exitCode, 2) << beside.err;
+    EXPECT_NE(ReadFile(folder.Path() / "bakkesmod/cfg/session.txt").find("note x\n"), std::string::npos);
 }
 
 // A script that cannot be read runs nothing and says why: exit 2 before
