@@ -210,6 +210,28 @@ TEST(Program, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
         EXPECT_EQ(entry.path().filename(), "config.cfg") << "nothing else is left in the folder";
 }
 
+// A file made read-only for the life of this, and writable again after, so
+// that its folder can be removed (Windows removes no read-only file).
+class ScopedReadOnly {
+public:
+    explicit ScopedReadOnly(std::filesystem::path file) : file_(std::move(file))
+    {
+        std::filesystem::permissions(file_,
+                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    ~ScopedReadOnly()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(file_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                     ignored);
+    }
+
+private:
+    std::filesystem::path file_;
+};
+
 // A variable of the test's process's environment, which the program
 // inherits, unset (or set to value) for a while, and put back.
 class ScopedUnsetEnvironment {
@@ -273,12 +295,10 @@ TEST(Program, TheExitStatusSaysWhatFailed)
         GameFolder folder;
         WriteFile(folder.Path() / "play.txt", std::string("start 3\nskipMissingCheckbox 1\n") +
                                                   (c.failures & kBadLine ? "goal purple\n" : "") + "goal blue\n");
+        std::unique_ptr<ScopedReadOnly> readOnly;
         if (c.failures & kSave) {
             WriteFile(folder.ConfigFile(), "");
-            std::filesystem::permissions(folder.ConfigFile(), std::filesystem::perms::owner_write |
-                                                                   std::filesystem::perms::group_write |
-                                                                   std::filesystem::perms::others_write,
-                                         std::filesystem::perm_options::remove);
+            readOnly = std::make_unique<ScopedReadOnly>(folder.ConfigFile());
         }
         std::string arguments = "--game " + Quoted(folder.Path()) + " --module " + Quoted(testsupport::QuellorModulePath());
         if (c.failures & kModule) arguments += " --module no-such-module.so";
@@ -1109,6 +1129,8 @@ TEST(Program, TheStoredFileIsReplacedAsThePlayerLeftIt)
         }
         for (const auto& entry : fs::directory_iterator(real.parent_path()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        // Writable again, so that the folder can go (Windows removes no read-only file).
+        fs::permissions(real, fs::perms::owner_write, fs::perm_options::add);
     }
 }
 
