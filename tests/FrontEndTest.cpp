@@ -292,6 +292,46 @@ TEST(FrontEnds, APictureLineIsDrawnHeadlessOrFailsTheRun)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "early.png"));
 }
 
+// A picture line may write no file the run uses otherwise: not its own
+// script, the stored settings, a module or the recording. Each is refused
+// before anything is written, the file stays as it was, and the run exits
+// with 32 and nothing else.
+TEST(FrontEnds, APictureIsNoFileTheRunUsesOtherwise)
+{
+    struct Case {
+        const char* what;
+        std::string target;  // the picture line's file, from the game folder
+        std::string arguments;
+    };
+    testsupport::GameFolder folder;
+    const std::string stored = "skipMissingCheckbox \"1\"\n";
+    testsupport::WriteFile(folder.ConfigFile(), stored);
+    const std::filesystem::path module = folder.Path() / "copy-of-good.so";
+    std::filesystem::copy_file(testsupport::TestModulePath("good"), module);
+    const std::string moduleBytes = testsupport::ReadFile(module);
+    const std::vector<Case> cases = {
+        {"its own script", "script.txt", ""},
+        {"the stored settings", "bakkesmod/cfg/config.cfg", ""},
+        {"a module loaded", "copy-of-good.so", "--module copy-of-good.so"},
+        {"the recording", "session.txt", "--record session.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = "frame 2\npicture " + c.target + "\n";
+        testsupport::WriteFile(folder.Path() / "script.txt", script);
+        const ProgramRun run = RunHost(folder, c.arguments + " --script script.txt");
+        EXPECT_EQ(run.status, 32) << run.out << run.err;
+        EXPECT_NE(run.out.find("No picture"), std::string::npos) << run.out;
+        EXPECT_EQ(testsupport::ReadFile(folder.Path() / "script.txt"), script);
+        const std::string settings = testsupport::ReadFile(folder.ConfigFile());
+        EXPECT_NE(settings.find(stored), std::string::npos) << settings;
+        EXPECT_EQ(testsupport::ReadFile(module), moduleBytes);
+        if (c.target == "session.txt") {
+            EXPECT_EQ(testsupport::ReadFile(folder.Path() / "session.txt").find("\x89PNG"), std::string::npos);
+        }
+    }
+}
+
 TEST(FrontEnds, OneFrameOfTheInteractiveWindowUnderXvfb)
 {
     testsupport::GameFolder folder;

@@ -272,4 +272,62 @@ TEST(SessionReplay, NotesAddNoGameTime)
     EXPECT_EQ(out, "wait 1\n# panel Goal blue\nwait 0.250000\n# console: togglequellor forged\nwait 0.000001\npress F1\n");
 }
 
+// The recording's rules as a table: the game time between what it
+// records in waits of an hour at most, the time after the last line
+// recorded too (the final wait), and a failed write said once, after which
+// nothing more is written.
+TEST(SessionReplay, TheRecordingsRules)
+{
+    struct Case {
+        const char* what;
+        std::int64_t micros;  // game time after each line
+        int failingWrite;     // the write that fails, from 1; 0 for none
+        std::string waits;    // what the time after a line is recorded as
+        const char* recorded; // when a write fails: what the recording holds
+    };
+    constexpr std::int64_t kHour = 3600LL * 1000000LL;
+    const Case cases[] = {
+        {"no time after the line", 0, 0, "", nullptr},
+        {"a microsecond", 1, 0, "wait 0.000001\n", nullptr},
+        {"an hour", kHour, 0, "wait 3600.000000\n", nullptr},
+        {"past an hour", 2 * kHour + 5, 0, "wait 3600.000000\nwait 3600.000000\nwait 0.000005\n", nullptr},
+        {"the first write failing", kHour, 1, "", ""},
+        {"a later write failing", kHour, 2, "", "press F1\n"},
+        {"the final wait's write failing", kHour, 3, "", "press F1\nwait 3600.000000\npress F2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::GameRooms rooms;
+        host::GameLoop& loop = rooms.loop;
+        std::string out;
+        int writes = 0;
+        host::SessionRecorder recorder(loop, [&](std::string_view text, std::string& error) {
+            if (++writes == c.failingWrite) {
+                error = "No space left on device (as the test says)";
+                return false;
+            }
+            out += text;
+            return true;
+        });
+        int said = 0;
+        recorder.onFailure = [&said](const std::string&) { ++said; };
+        for (const char* line : {"press F1", "press F2"}) {
+            recorder.BeforeLine(line);
+            recorder.AfterLine();
+            loop.AdvanceMicros(c.micros);
+        }
+        recorder.Finish();
+        recorder.Note("after the end");
+        if (c.failingWrite == 0) {
+            EXPECT_EQ(out, "press F1\n" + c.waits + "press F2\n" + c.waits + "# after the end\n");
+            EXPECT_EQ(said, 0);
+        } else {
+            EXPECT_EQ(out, c.recorded);
+            EXPECT_EQ(writes, c.failingWrite) << "nothing is written after the failure";
+            EXPECT_EQ(said, 1);
+        }
+        EXPECT_EQ(recorder.Failed(), c.failingWrite != 0);
+    }
+}
+
 }  // namespace

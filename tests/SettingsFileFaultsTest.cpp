@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <set>
 
 #include "HostFixture.h"
@@ -26,9 +27,18 @@ using testsupport::GameFolder;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::filesystem::path TemporaryFile(const GameFolder& folder)
+// The save's temporary files left in the settings folder (any host's).
+std::vector<std::filesystem::path> Temporaries(const GameFolder& folder)
 {
-    return folder.Path() / "bakkesmod/cfg/config.cfg.tmp";
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.ConfigFile().parent_path()))
+        if (entry.path().filename().string().rfind("config.cfg.tmp", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+bool IsTemporary(const std::filesystem::path& file)
+{
+    return file.filename().string().rfind("config.cfg.tmp-", 0) == 0;
 }
 
 const std::string kStored = "// stored before\nskipMissingCheckbox \"1\"\n";
@@ -110,8 +120,12 @@ TEST_P(ASaveFailingAt, LeavesTheOldFileAndNoTemporaryOneAndSaysWhy)
     fileSystem->armed = true;
     sandbox->runner->RunLine("skipEnableCheckbox 1");
     EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
-    EXPECT_FALSE(std::filesystem::exists(TemporaryFile(folder))) << "a partial file would hold the space a disk lacks";
-    EXPECT_NE(SettingsReports(host).find(FailingStep::kReason), std::string::npos) << SettingsReports(host);
+    EXPECT_TRUE(Temporaries(folder).empty()) << "a partial file would hold the space a disk lacks";
+    const std::string reports = SettingsReports(host);
+    const std::size_t reason = reports.find(FailingStep::kReason);
+    ASSERT_NE(reason, std::string::npos) << reports;
+    EXPECT_LT(reason, reports.find("the previous file stays"))
+        << "the system's reason comes before what the host does about it: " << reports;
 
     // Once the disk has room again, the next change is stored whole.
     fileSystem->armed = false;
@@ -157,79 +171,68 @@ TEST(SettingsFileFaults, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(host.settings().FailedSaves(), failedBefore + 1);
 }
 
-// A real failure of the system's: a folder where the temporary file goes.
-TEST(SettingsFileFaults, ATemporaryNameTheSystemRefusesIsReportedWithItsReason)
-{
-    GameFolder folder;
-    WriteFile(folder.ConfigFile(), kStored);
-    auto sandbox = StartIn(folder);
-    const std::string before = ReadFile(folder.ConfigFile());
-    std::filesystem::create_directories(TemporaryFile(folder));
-    sandbox->host->ForgetRecord();
-
-    sandbox->runner->RunLine("skipEnableCheckbox 1");
-    EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
-    EXPECT_TRUE(std::filesystem::is_directory(TemporaryFile(folder))) << "what the host did not make stays";
-    const std::string reports = SettingsReports(*sandbox->host);
-    const std::string named = "config.cfg.tmp: ";
-    const std::size_t at = reports.find(named);
-    ASSERT_NE(at, std::string::npos) << reports;
-    const std::string reason = reports.substr(at + named.size());
-    EXPECT_FALSE(reason.empty() || reason.rfind("the previous file stays", 0) == 0)
-        << "the system's reason comes before what the host does about it: " << reports;
-}
-
-// The temporary file is always made new: whatever already holds its name
-// (a file a crash left, a link, a pipe) is removed without being followed
-// or opened, and the save goes on; a folder there is left alone, and the
-// save fails with its reason.
+// The temporary file is always made new, under a name of the save's own:
+// whatever already holds a name (another host's save in progress, a file a
+// crash left, a link, a pipe, a folder) is left alone, never followed or
+// opened, and the save takes the next name.
 struct TemporaryNameCase {
     const char* name;
     const char* missingOnThisPlatform;  // a PlatformLimits.h reason, or null
     void (*make)(const std::filesystem::path& temporary, const std::filesystem::path& outside);
-    bool saved;
 };
 
 void PrintTo(const TemporaryNameCase& c, std::ostream* out) { *out << c.name; }
 
+// The real file system, with something put at the first temporary name a
+// save asks for just before it asks.
+struct NameTakenFirst : host::FileSystem {
+    bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+               std::string& error) override
+    {
+        if (armed && IsTemporary(file)) {
+            armed = false;
+            held = file;
+            make(file, outside);
+        }
+        return FileSystem::Write(file, contents, exclusive, taken, error);
+    }
+    void (*make)(const std::filesystem::path&, const std::filesystem::path&) = nullptr;
+    std::filesystem::path outside;
+    std::filesystem::path held;
+    bool armed = false;
+};
+
 class TheTemporaryNameHeldBy : public ::testing::TestWithParam<TemporaryNameCase> {};
 
-TEST_P(TheTemporaryNameHeldBy, IsNeverFollowedOrOpened)
+TEST_P(TheTemporaryNameHeldBy, IsLeftAloneAndTheSaveTakesAnother)
 {
     if (GetParam().missingOnThisPlatform) GTEST_SKIP() << GetParam().missingOnThisPlatform;
     GameFolder folder;
     WriteFile(folder.ConfigFile(), kStored);
-    const std::filesystem::path outside = WriteFile(folder.Path() / "outside.txt", "not the host's\n");
-    auto sandbox = StartIn(folder);
-    const std::string before = ReadFile(folder.ConfigFile());
-    GetParam().make(TemporaryFile(folder), outside);
-    sandbox->host->ForgetRecord();
+    auto fileSystem = std::make_shared<NameTakenFirst>();
+    fileSystem->make = GetParam().make;
+    fileSystem->outside = WriteFile(folder.Path() / "outside.txt", "not the host's\n");
+    auto sandbox = StartIn(folder, fileSystem);
+    fileSystem->armed = true;
 
     sandbox->runner->RunLine("skipEnableCheckbox 1");
-    EXPECT_EQ(ReadFile(outside), "not the host's\n") << "a link is never followed";
-    const std::string after = ReadFile(folder.ConfigFile());
-    const std::string reports = SettingsReports(*sandbox->host);
-    if (GetParam().saved) {
-        EXPECT_NE(after.find("skipEnableCheckbox \"1\""), std::string::npos) << after;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryFile(folder))));
-        EXPECT_EQ(sandbox->host->settings().FailedSaves(), 0) << reports;
-    } else {
-        EXPECT_EQ(after, before);
-        EXPECT_TRUE(std::filesystem::exists(TemporaryFile(folder) / "inside")) << "what the host did not make stays";
-        EXPECT_EQ(sandbox->host->settings().FailedSaves(), 1) << reports;
-    }
+    EXPECT_EQ(ReadFile(fileSystem->outside), "not the host's\n") << "a link is never followed";
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipEnableCheckbox \"1\""), std::string::npos);
+    EXPECT_EQ(sandbox->host->settings().FailedSaves(), 0) << SettingsReports(*sandbox->host);
+    ASSERT_FALSE(fileSystem->held.empty());
+    EXPECT_EQ(Temporaries(folder), std::vector<std::filesystem::path>{fileSystem->held})
+        << "what the host did not make stays, and nothing else";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TheTemporaryNameHeldBy,
     ::testing::Values(
-        TemporaryNameCase{"AFileACrashLeft", nullptr,
-                          [](const auto& temporary, const auto&) { WriteFile(temporary, "half a save"); }, true},
+        TemporaryNameCase{"AnotherSaveOrAFileACrashLeft", nullptr,
+                          [](const auto& temporary, const auto&) { WriteFile(temporary, "half a save"); }},
         TemporaryNameCase{"ALinkToAFileElsewhere", testsupport::platform::kSymbolicLinks,
                           [](const auto& temporary, const auto& outside) {
                               std::filesystem::create_symlink(outside, temporary);
-                          },
-                          true},
+                          }},
         TemporaryNameCase{"ANamedPipe", testsupport::platform::kNamedPipes,
                           [](const auto& temporary, const auto&) {
 #ifndef _WIN32
@@ -237,14 +240,51 @@ INSTANTIATE_TEST_SUITE_P(
 #else
                               (void)temporary;
 #endif
-                          },
-                          true},
+                          }},
         TemporaryNameCase{"AFolder", nullptr,
                           [](const auto& temporary, const auto&) {
                               std::filesystem::create_directories(temporary / "inside");
-                          },
-                          false}),
+                          }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A link put at the temporary file between its write and its flush (by a
+// process with write access to the folder) is neither flushed nor given the
+// file's permissions through, and so never becomes the settings: the save
+// fails, and what was there stays as it was.
+TEST(SettingsFileFaults, ALinkPutAtTheTemporaryFileBeforeItsFlushFailsTheSave)
+{
+    QUELLOR_SKIP_WITHOUT(kSymbolicLinks);
+    struct LinkAfterWrite : host::FileSystem {
+        bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+                   std::string& error) override
+        {
+            const bool written = FileSystem::Write(file, contents, exclusive, taken, error);
+            if (armed && IsTemporary(file)) {
+                std::filesystem::remove(file);
+                std::filesystem::create_symlink(outside, file);
+            }
+            return written;
+        }
+        std::filesystem::path outside;
+        bool armed = false;
+    };
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "replacing a stored file" : "the first save, at start");
+        GameFolder folder;
+        if (stored) WriteFile(folder.ConfigFile(), kStored);
+        auto fileSystem = std::make_shared<LinkAfterWrite>();
+        fileSystem->outside = WriteFile(folder.Path() / "outside.txt", "not the host's\n");
+        fileSystem->armed = true;
+        auto sandbox = StartIn(folder, fileSystem);
+        if (stored) sandbox->runner->RunLine("skipEnableCheckbox 1");
+        EXPECT_GT(sandbox->host->settings().FailedSaves(), 0) << SettingsReports(*sandbox->host);
+        EXPECT_FALSE(std::filesystem::is_symlink(folder.ConfigFile()));
+        if (stored) EXPECT_EQ(ReadFile(folder.ConfigFile()), kStored);
+        else EXPECT_FALSE(std::filesystem::exists(folder.ConfigFile()));
+        EXPECT_EQ(ReadFile(fileSystem->outside), "not the host's\n");
+        EXPECT_TRUE(Temporaries(folder).empty());
+    }
+}
 
 // The order that makes a save survive a power cut: the new bytes reach the
 // disk before the rename makes them the settings, and the rename reaches
@@ -255,18 +295,22 @@ TEST(SettingsFileFaults, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter)
         bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
                    std::string& error) override
         {
-            steps.push_back("write " + file.filename().string());
+            steps.push_back("write " + Named(file));
             return FileSystem::Write(file, contents, exclusive, taken, error);
         }
         bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
         {
-            steps.push_back("flush " + fileOrFolder.filename().string());
+            steps.push_back("flush " + Named(fileOrFolder));
             return FileSystem::FlushToDisk(fileOrFolder, error);
         }
         bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
         {
-            steps.push_back("rename " + from.filename().string() + " " + to.filename().string());
+            steps.push_back("rename " + Named(from) + " " + Named(to));
             return FileSystem::Rename(from, to, error);
+        }
+        static std::string Named(const std::filesystem::path& file)
+        {
+            return IsTemporary(file) ? "TEMPORARY" : file.filename().string();
         }
         std::vector<std::string> steps;
     };
@@ -276,8 +320,8 @@ TEST(SettingsFileFaults, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter)
     fileSystem->steps.clear();
 
     sandbox->runner->RunLine("skipEnableCheckbox 1");
-    EXPECT_EQ(fileSystem->steps, (std::vector<std::string>{"write config.cfg.tmp", "flush config.cfg.tmp",
-                                                           "rename config.cfg.tmp config.cfg", "flush cfg"}));
+    EXPECT_EQ(fileSystem->steps, (std::vector<std::string>{"write TEMPORARY", "flush TEMPORARY",
+                                                           "rename TEMPORARY config.cfg", "flush cfg"}));
     EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipEnableCheckbox \"1\""), std::string::npos);
 }
 
@@ -349,10 +393,93 @@ TEST(SettingsFileFaults, AFileSizeLimitFailsTheSaveWithTheSystemsReason)
         sandbox->runner->RunLine("skipEnableCheckbox 1");
     }
     EXPECT_EQ(ReadFile(folder.ConfigFile()), before);
-    EXPECT_FALSE(std::filesystem::exists(TemporaryFile(folder)));
+    EXPECT_TRUE(Temporaries(folder).empty());
     const std::string reports = SettingsReports(*sandbox->host);
     EXPECT_NE(reports.find(std::strerror(EFBIG)), std::string::npos) << reports;
 #endif
+}
+
+// The steps a file system was asked for, counted.
+struct CountingSteps : host::FileSystem {
+    bool Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,
+               std::string& error) override
+    {
+        ++steps;
+        return FileSystem::Write(file, contents, exclusive, taken, error);
+    }
+    bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
+    {
+        ++steps;
+        return FileSystem::FlushToDisk(fileOrFolder, error);
+    }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override
+    {
+        ++steps;
+        return FileSystem::Rename(from, to, error);
+    }
+    int steps = 0;
+};
+
+// A save whose text is the file's writes and flushes nothing: starting in a
+// folder whose settings are as the host would write them, and a line that
+// changes nothing, touch no file; a change writes again.
+TEST(SettingsFileFaults, ASaveOfWhatTheFileHoldsWritesNothing)
+{
+    GameFolder folder;
+    StartIn(folder);  // writes the settings as the host writes them
+    const std::string stored = ReadFile(folder.ConfigFile());
+    ASSERT_FALSE(stored.empty());
+
+    auto fileSystem = std::make_shared<CountingSteps>();
+    auto sandbox = StartIn(folder, fileSystem);
+    EXPECT_EQ(fileSystem->steps, 0) << "nothing changed at start";
+    sandbox->runner->RunLine("skipMissingCheckbox 0");
+    EXPECT_EQ(fileSystem->steps, 0) << "the value it had";
+    sandbox->runner->RunLine("skipMissingCheckbox 1");
+    EXPECT_EQ(fileSystem->steps, 4) << "a change: write, flush, rename, flush the folder";
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"1\""), std::string::npos);
+    sandbox->runner->RunLine("skipMissingCheckbox 1");
+    EXPECT_EQ(fileSystem->steps, 4) << "what it wrote last";
+}
+
+// Two hosts in one game folder saving at the same moment: each save has a
+// temporary file of its own, so neither takes the other's, and config.cfg
+// is always one whole save.
+TEST(SettingsFileFaults, TwoHostsSavingAtOnceEachPutAWholeFileInPlace)
+{
+    // The first host's file system lets the second host save whole between
+    // its own write and its rename.
+    struct Interleaved : host::FileSystem {
+        bool FlushToDisk(const std::filesystem::path& fileOrFolder, std::string& error) override
+        {
+            if (between && IsTemporary(fileOrFolder)) {
+                auto run = std::move(between);
+                between = nullptr;
+                run();
+            }
+            return FileSystem::FlushToDisk(fileOrFolder, error);
+        }
+        std::function<void()> between;
+    };
+    GameFolder folder;
+    auto first = std::make_shared<Interleaved>();
+    auto one = StartIn(folder, first);
+    auto two = StartIn(folder);
+    first->between = [&] {
+        two->runner->RunLine("skipEnableCheckbox 1");
+        const std::string meanwhile = ReadFile(folder.ConfigFile());
+        EXPECT_NE(meanwhile.find("skipEnableCheckbox \"1\""), std::string::npos) << "the second save is whole";
+    };
+    one->runner->RunLine("skipMissingCheckbox 1");
+    EXPECT_EQ(first->between, nullptr) << "the second host saved in between";
+    const std::string last = ReadFile(folder.ConfigFile());
+    EXPECT_NE(last.find("skipMissingCheckbox \"1\""), std::string::npos) << "the first save, whole, came last\n" << last;
+    EXPECT_NE(last.find("skipEnableCheckbox \"0\""), std::string::npos) << last;
+    EXPECT_TRUE(Temporaries(folder).empty());
+    two->runner->RunLine("skipEnableCheckbox 0");
+    two->runner->RunLine("skipEnableCheckbox 1");
+    EXPECT_NE(ReadFile(folder.ConfigFile()).find("skipMissingCheckbox \"0\""), std::string::npos)
+        << "each host saves what it holds";
 }
 
 }  // namespace

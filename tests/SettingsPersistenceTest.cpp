@@ -236,8 +236,10 @@ const DamagedFile kDamagedFiles[] = {
                          "\"\n"},
     {"UnquotedValue", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nskipKeybind G\n"},
     {"BadBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind \"G\" togglequellor\nbind G\n"},
-    // The console refuses a blank bind, so no save writes one.
-    {"BlankBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind G \"\"\nbind H \"   \"\n"},
+    // The console refuses a blank bind, so no save writes one: an empty
+    // command, and one of blanks alone, each on its own.
+    {"EmptyBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind G \"\"\n"},
+    {"BlankBind", "skipMissingCheckbox \"1\"\nskipEnableCheckbox \"1\"\nbind H \"   \"\n"},
 };
 
 class DamagedSettings : public ::testing::TestWithParam<DamagedFile> {};

@@ -5,11 +5,12 @@
 
 namespace app {
 
-// Main thread, once at start. Past a file-size limit (ulimit -f) a write
-// then fails with its error, which the host reports, instead of the
-// process being ended by SIGXFSZ in the middle of a save. Nothing on
-// Windows, which has no such limit.
-void IgnoreFileSizeLimit();
+// Main thread, once at start. Past a file-size limit (ulimit -f), or into a
+// pipe whose reader has gone, a write then fails with its error, which the
+// program reports, instead of the process being ended by SIGXFSZ in the
+// middle of a save or by SIGPIPE in the middle of a script. Nothing on
+// Windows, which has neither signal.
+void TurnWriteSignalsIntoErrors();
 
 // Main thread. handler runs when the user interrupts the program or the
 // system asks it to end: SIGINT and SIGTERM on Linux; Ctrl+C, Ctrl+Break and

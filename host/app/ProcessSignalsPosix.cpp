@@ -10,9 +10,10 @@ void (*endRequestHandler)() = nullptr;
 
 }  // namespace
 
-void IgnoreFileSizeLimit()
+void TurnWriteSignalsIntoErrors()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void OnEndRequest(void (*handler)())

@@ -23,7 +23,7 @@ BOOL WINAPI ForwardConsoleEvent(DWORD event)
 
 }  // namespace
 
-void IgnoreFileSizeLimit() {}
+void TurnWriteSignalsIntoErrors() {}
 
 void OnEndRequest(void (*handler)())
 {

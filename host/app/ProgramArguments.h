@@ -19,8 +19,4 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // at a Ctrl-Z byte and turn line breaks into something else.
 void ReadStandardInputAsBytes();
 
-// Main thread. Whether standard input reads from file itself (the same file,
-// however it is named); false where it does not or cannot be told.
-bool StandardInputIs(const std::filesystem::path& file);
-
 }  // namespace app

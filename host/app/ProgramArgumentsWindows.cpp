@@ -27,18 +27,4 @@ void ReadStandardInputAsBytes()
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
-bool StandardInputIs(const std::filesystem::path& file)
-{
-    BY_HANDLE_FILE_INFORMATION input{};
-    if (!GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &input)) return false;
-    HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION named{};
-    const bool known = GetFileInformationByHandle(handle, &named);
-    CloseHandle(handle);
-    return known && input.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-           input.nFileIndexHigh == named.nFileIndexHigh && input.nFileIndexLow == named.nFileIndexLow;
-}
-
 }  // namespace app

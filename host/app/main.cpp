@@ -1,11 +1,12 @@
 // The sandbox host program: loads modules and plays a script of match and
 // console lines, printing what happens.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "FrontEnds.h"
 #include "GuiPass.h"
 #include "Host.h"
+#include "ProcessFiles.h"
 #include "ProcessSignals.h"
 #include "ProgramArguments.h"
 #include "RecordingFile.h"
+#include "RunFiles.h"
 #include "SandboxPanel.h"
+#include "ScriptLines.h"
 #include "ScriptRunner.h"
 #include "SessionRecorder.h"
 
@@ -33,6 +37,7 @@ enum ExitCode {
     kSettingsNotSaved = 8,
     kRecordingCut = 16,
     kFrontEndFailed = 32,
+    kTranscriptCut = 64,
 };
 
 void PrintUsage(std::FILE* to)
@@ -42,18 +47,19 @@ void PrintUsage(std::FILE* to)
                  "                    [--gui [--frames N] [--screenshot FILE]] [--render DIR]\n"
                  "  --game DIR        the game folder (default: .). Every relative path starts there:\n"
                  "                    those of the options below, of load lines, and the files modules read\n"
-                 "  --module FILE     load a module before the script runs (may repeat): a load line,\n"
-                 "                    recorded as one\n"
+                 "  --module FILE     load a module before the script runs (may repeat)\n"
                  "  --script FILE     the lines to play; - reads standard input, which is also the\n"
                  "                    default when neither --gui nor --render is given\n"
                  "  --record FILE     write, as the session goes, a script of everything that reaches the\n"
                  "                    host (script lines, the window's input, the game time between\n"
                  "                    them); --script FILE alone replays it headless to the same\n"
                  "                    transcript, in a game folder whose stored settings are as its\n"
-                 "                    first lines say. It may not be the script itself\n"
+                 "                    first lines say. Nothing the program writes (the recording, a\n"
+                 "                    picture, the screenshot) may be a file it reads or writes otherwise\n"
+                 "                    (the script, the stored settings, a module, standard output...)\n"
                  "  --gui             then open the sandbox in a window (needs a display)\n"
-                 "  --frames N        close the window after N frames\n"
-                 "  --screenshot FILE write the window's last frame to the PNG file FILE\n"
+                 "  --frames N        close the window after N frames (1 or more; needs --gui)\n"
+                 "  --screenshot FILE write the window's last frame to the PNG file FILE (needs --gui)\n"
                  "  --render DIR      then play the picture script of each loaded module (its file's\n"
                  "                    name with .pictures.txt for its extension), its pictures going\n"
                  "                    into DIR; the stored settings are read but not written this run\n"
@@ -65,13 +71,15 @@ void PrintUsage(std::FILE* to)
                  "skipMissingCheckbox 1, bind G togglequellor, openmenu settings.\n"
                  "\n"
                  "Exit status: 0 when everything ran and was kept; 2 for bad usage or a file that\n"
-                 "could not be opened before anything ran; otherwise the sum of\n"
+                 "could not be opened or read before anything ran; otherwise the sum of\n"
                  "  1  a --module was refused\n"
-                 "  4  a script line was bad, or the console refused one\n"
+                 "  4  a script line was bad or too long, the console refused one, or the script's\n"
+                 "     read failed\n"
                  "  8  the stored settings could not be saved: what the session changed is not kept\n"
                  "  16 the recording could not be written to its end\n"
                  "  32 the window could not be opened, or a picture could not be made (with --render:\n"
-                 "     no picture script, or a line of it that did not run)\n",
+                 "     no picture script, or a line of it that did not run)\n"
+                 "  64 the transcript could not be written to standard output to its end\n",
                  host::ScriptHelp().c_str());
 }
 
@@ -87,7 +95,8 @@ std::string OneLine(const std::string& text)
 // frame of the window) made go out together once it has run, in one write,
 // rather than a system call an entry; everything made before the line
 // running is out, whenever the program is stopped. Nothing is kept for the
-// program's life.
+// program's life. A write that fails (a full disk, a closed pipe) is said
+// once on standard error, and nothing more is printed.
 class Transcript {
 public:
     void Add(const host::RecordEntry& entry)
@@ -95,16 +104,52 @@ public:
         pending_ += host::FormatEntry(entry);
         pending_ += '\n';
     }
+    // A line of the program's own.
+    void Print(const std::string& line)
+    {
+        pending_ += line;
+        pending_ += '\n';
+    }
     void Flush()
     {
-        if (!pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), stdout);
-        std::fflush(stdout);
+        if (!failed_) {
+            errno = 0;
+            if (!pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout))
+                Fail(errno != 0 ? std::strerror(errno) : "the write failed");
+        }
         pending_.clear();
     }
+    void Fail(const std::string& reason)
+    {
+        if (failed_) return;
+        failed_ = true;
+        std::fprintf(stderr, "quellor-host: the transcript could not be written to standard output (%s); the run "
+                             "goes on without it\n", reason.c_str());
+    }
+    bool Failed() const { return failed_; }
 
 private:
     std::string pending_;
+    bool failed_ = false;
 };
+
+// A whole number from 1 to most, written in digits alone.
+std::optional<int> CountIn(const std::string& text, int most)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long long value = std::stoll(text);
+    if (value < 1 || value > most) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int BadUsage(const std::string& problem)
+{
+    std::fprintf(stderr, "quellor-host: %s\n", OneLine(problem).c_str());
+    PrintUsage(stderr);
+    return kNothingRan;
+}
 
 // Whether a script line is a picture line.
 bool IsPictureLine(const std::string& line)
@@ -117,14 +162,6 @@ bool IsPictureLine(const std::string& line)
 bool IsOneLine(const std::string& text)
 {
     return text.find_first_of("\r\n") == std::string::npos;
-}
-
-// Whether both name the same existing file, however they are spelled (a
-// link, a relative and an absolute path, a hard link).
-bool SameFile(const std::filesystem::path& one, const std::filesystem::path& other)
-{
-    std::error_code status;
-    return std::filesystem::equivalent(one, other, status) && !status;
 }
 
 // What the stored settings held as the host started, as notes: a recording
@@ -181,16 +218,29 @@ bool RenderPictures(host::ScriptRunner& runner, app::HeadlessPictures& pictures,
     int failed = 0;
     pictureFolder = folder;
     for (const std::filesystem::path& script : scripts) {
-        std::ifstream in(script, std::ios::binary);
-        std::string line;
-        while (host::ReadScriptLine(in, line)) {
-            if (!runner.RunLine(line)) ++failed;
-            transcript.Flush();
-        }
-        if (!in.is_open() || in.bad()) {
-            std::fprintf(stderr, "quellor-host: --render: cannot read %s\n", OneLine(host::PathText(script)).c_str());
+        std::FILE* stream = app::OpenScriptFile(script, error);
+        if (!stream) {
+            std::fprintf(stderr, "quellor-host: --render: cannot read %s: %s\n", OneLine(host::PathText(script)).c_str(),
+                         error.c_str());
             ++failed;
+            continue;
         }
+        app::ScriptLines lines(stream);
+        std::string line;
+        std::size_t length = 0;
+        for (app::ScriptLines::Outcome outcome; (outcome = lines.Next(line, length, error)) != app::ScriptLines::Outcome::End;) {
+            if (outcome == app::ScriptLines::Outcome::Line && runner.RunLine(line)) {
+                transcript.Flush();
+                continue;
+            }
+            ++failed;
+            if (outcome == app::ScriptLines::Outcome::Failed) {
+                std::fprintf(stderr, "quellor-host: --render: cannot read %s after line %zu: %s\n",
+                             OneLine(host::PathText(script)).c_str(), lines.LineNumber(), error.c_str());
+                break;
+            }
+        }
+        transcript.Flush();
     }
     if (failed > 0) std::fprintf(stderr, "quellor-host: --render: %d line(s) of the picture script did not run\n", failed);
     return failed == 0;
@@ -200,7 +250,9 @@ bool RenderPictures(host::ScriptRunner& runner, app::HeadlessPictures& pictures,
 
 int main(int argc, char** argv)
 {
-    app::IgnoreFileSizeLimit();
+    // Before anything is opened: no file may take a standard stream's number.
+    const bool outputOpen = app::MakeStandardStreamsSafe();
+    app::TurnWriteSignalsIntoErrors();
     host::HostOptions options;
     std::vector<std::string> modules;
     std::string script;
@@ -208,27 +260,54 @@ int main(int argc, char** argv)
     bool gui = false;
     std::string screenshot;
     std::string recording;
+    std::string game;
+    std::string framesText;
     int frames = 0;
     const std::vector<std::string> arguments = app::ProgramArguments(argc, argv);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--game" && hasValue) options.gameFolder = std::filesystem::u8path(arguments[++i]);
-        else if (argument == "--module" && hasValue && IsOneLine(arguments[i + 1])) modules.push_back(arguments[++i]);
-        else if (argument == "--script" && hasValue) script = arguments[++i];
-        else if (argument == "--render" && hasValue) renderFolder = arguments[++i];
-        else if (argument == "--gui") gui = true;
-        else if (argument == "--screenshot" && hasValue) screenshot = arguments[++i];
-        else if (argument == "--frames" && hasValue) frames = std::atoi(arguments[++i].c_str());
-        else if (argument == "--record" && hasValue) recording = arguments[++i];
-        else if (argument == "--help" || argument == "-h") {
+        if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
-            return kAllWell;
-        } else {
-            std::fprintf(stderr, "quellor-host: unknown option or missing value: %s\n", OneLine(argument).c_str());
-            PrintUsage(stderr);
-            return kNothingRan;
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kAllWell : kNothingRan;
         }
+        if (argument == "--gui") {
+            if (gui) return BadUsage("--gui is given twice");
+            gui = true;
+            continue;
+        }
+        std::string* value = argument == "--game"         ? &game
+                             : argument == "--script"     ? &script
+                             : argument == "--render"     ? &renderFolder
+                             : argument == "--screenshot" ? &screenshot
+                             : argument == "--frames"     ? &framesText
+                             : argument == "--record"     ? &recording
+                                                          : nullptr;
+        if (!value && argument != "--module") return BadUsage("unknown option: " + argument);
+        if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            return BadUsage(argument + " needs a value");
+        const std::string& given = arguments[++i];
+        if (!value) {
+            // Each becomes a load line, which a line break would split.
+            if (!IsOneLine(given)) return BadUsage("--module takes a file name without a line break");
+            modules.push_back(given);
+            continue;
+        }
+        if (!value->empty()) return BadUsage(argument + " is given twice");
+        *value = given;
+    }
+    constexpr int kMostFrames = 1000000000;
+    if (!framesText.empty()) {
+        const std::optional<int> count = CountIn(framesText, kMostFrames);
+        if (!count) return BadUsage("--frames takes a whole number of frames from 1 to 1000000000, not " + framesText);
+        frames = *count;
+    }
+    if (!gui && !framesText.empty()) return BadUsage("--frames needs --gui");
+    if (!gui && !screenshot.empty()) return BadUsage("--screenshot needs --gui");
+    if (!game.empty()) {
+        options.gameFolder = std::filesystem::u8path(game);
+        std::error_code status;
+        if (!std::filesystem::is_directory(options.gameFolder, status))
+            return BadUsage("--game " + game + " is no folder" + (status ? " (" + status.message() + ")" : ""));
     }
     // One rule for every relative path: it starts at the game folder.
     const auto inGameFolder = [&](const std::string& text) {
@@ -236,29 +315,74 @@ int main(int argc, char** argv)
         return path.is_relative() ? options.gameFolder / path : path;
     };
     if (script.empty() && !gui && renderFolder.empty()) script = "-";
-    const std::filesystem::path scriptFile = script == "-" ? std::filesystem::path() : inGameFolder(script);
+    const bool fromStandardInput = script == "-";
+    const std::filesystem::path scriptFile =
+        script.empty() || fromStandardInput ? std::filesystem::path() : inGameFolder(script);
     const std::filesystem::path recordFile = recording.empty() ? std::filesystem::path() : inGameFolder(recording);
+    const std::filesystem::path screenshotFile = screenshot.empty() ? std::filesystem::path() : inGameFolder(screenshot);
 
     // Checked before anything is opened for writing: the recording would
-    // empty the script it is about to read, then read its own lines back.
-    const bool recordIsScript = !recording.empty() && !script.empty() &&
-                                (script == "-" ? app::StandardInputIs(recordFile) : SameFile(scriptFile, recordFile));
-    if (recordIsScript) {
-        std::fprintf(stderr, "quellor-host: --record %s names the script itself; record into another file\n",
-                     OneLine(host::PathText(recordFile)).c_str());
+    // empty the script it is about to read, then read its own lines back;
+    // into the stored settings or a module it would destroy them.
+    app::RunFiles files;
+    if (!scriptFile.empty()) files.Reads("the script", scriptFile);
+    if (fromStandardInput) files.Stream("the script (standard input)", 0);
+    files.Stream("standard output", 1);
+    files.Stream("standard error", 2);
+    files.ReplacesThrough("the stored settings", host::Host::SettingsFile(options.gameFolder));
+    for (const std::string& module : modules) files.Reads("the module " + module, inGameFolder(module));
+    for (const std::filesystem::path& library : app::LoadedLibraryFiles())
+        files.Reads("the library " + host::PathText(library), library);
+    if (!recordFile.empty()) files.Writes("--record", recordFile);
+    if (!screenshotFile.empty()) files.Writes("--screenshot", screenshotFile);
+    // A picture line writes too, where its script says, once it runs: into
+    // the --render folder as well, which is the pictures' own.
+    const app::RunFiles beforePictures = files;
+    if (!renderFolder.empty()) files.WritesInto("the --render folder", inGameFolder(renderFolder));
+    if (const std::string clash = files.Clash(); !clash.empty()) {
+        std::fprintf(stderr, "quellor-host: %s; nothing was run or written\n", OneLine(clash).c_str());
         return kNothingRan;
     }
-    std::ifstream file;
+
+    std::unique_ptr<app::ScriptLines> lines;
     if (!scriptFile.empty()) {
-        // As bytes: on Windows, text mode would end the script at a Ctrl-Z.
-        file.open(scriptFile, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "quellor-host: cannot read %s\n", OneLine(host::PathText(scriptFile)).c_str());
+        std::string error;
+        std::FILE* stream = app::OpenScriptFile(scriptFile, error);
+        if (!stream) {
+            std::fprintf(stderr, "quellor-host: cannot read %s: %s\n", OneLine(host::PathText(scriptFile)).c_str(),
+                         error.c_str());
             return kNothingRan;
         }
-    } else if (!script.empty()) {
+        lines = std::make_unique<app::ScriptLines>(stream);
+    } else if (fromStandardInput) {
         app::ReadStandardInputAsBytes();
+        lines = std::make_unique<app::ScriptLines>(stdin);
     }
+    // The GUI pass runs from the first line when a GUI was asked for or the
+    // script acts on one, so that frames, menus and the page act while the
+    // script runs; the window then goes on with the same pass. A script read
+    // from standard input starts it at its first line that needs it. A file
+    // read through first also shows, before anything runs, that it reads.
+    bool guiLines = false;
+    bool pictureLines = false;
+    std::string line;
+    std::size_t length = 0;
+    std::string readError;
+    if (lines && !fromStandardInput) {
+        app::ScriptLines::Outcome outcome;
+        while ((outcome = lines->Next(line, length, readError)) != app::ScriptLines::Outcome::End) {
+            if (outcome == app::ScriptLines::Outcome::Failed) {
+                std::fprintf(stderr, "quellor-host: cannot read %s: %s\n",
+                             OneLine(host::PathText(scriptFile)).c_str(), readError.c_str());
+                return kNothingRan;
+            }
+            if (outcome != app::ScriptLines::Outcome::Line) continue;
+            guiLines = guiLines || host::ScriptRunner::NeedsGui(line);
+            pictureLines = pictureLines || IsPictureLine(line);
+        }
+        lines->Rewind();
+    }
+
     app::RecordingFile recordOutput;
     if (!recording.empty()) {
         std::string error;
@@ -272,6 +396,7 @@ int main(int argc, char** argv)
     // Printing starts with the host's first record, so that what it reports
     // while it starts (the stored settings) is shown too.
     Transcript transcript;
+    if (!outputOpen) transcript.Fail("standard output is closed");
     options.transcript = [&transcript](const host::RecordEntry& entry) { transcript.Add(entry); };
     // Pictures change nothing a player stored: what their script does (a key
     // bound, an option clicked) stays in this run.
@@ -279,14 +404,18 @@ int main(int argc, char** argv)
     host::Host host(options);
     host::ScriptRunner runner(host);
     // Picture lines are drawn headless; a relative path starts at the game
-    // folder, or at --render's folder while its scripts play.
+    // folder, or at --render's folder while its scripts play. A picture is
+    // written by the run too: it may be no file the run uses otherwise.
     app::HeadlessPictures pictures(runner);
     std::filesystem::path pictureFolder = options.gameFolder;
     int failedPictures = 0;
     runner.SetPictureTaker([&](const std::string& file, std::filesystem::path& written, std::string& error) {
         const std::filesystem::path path = std::filesystem::u8path(file);
         written = path.is_relative() ? pictureFolder / path : path;
-        if (pictures.Save(written, error)) return true;
+        app::RunFiles withPicture = beforePictures;
+        withPicture.Writes("the picture " + host::PathText(written), written);
+        error = withPicture.Clash();
+        if (error.empty() && pictures.Save(written, error)) return true;
         ++failedPictures;
         return false;
     });
@@ -315,21 +444,6 @@ int main(int argc, char** argv)
         transcript.Flush();
     }
 
-    // The GUI pass runs from the first line when a GUI was asked for or the
-    // script acts on one, so that frames, menus and the page act while the
-    // script runs; the window then goes on with the same pass. A script read
-    // from standard input starts it at its first line that needs it.
-    bool guiLines = false;
-    bool pictureLines = false;
-    std::string line;
-    if (file.is_open()) {
-        while (!pictureLines && host::ReadScriptLine(file, line)) {
-            guiLines = guiLines || host::ScriptRunner::NeedsGui(line);
-            pictureLines = IsPictureLine(line);
-        }
-        file.clear();
-        file.seekg(0);
-    }
     if (gui) runner.RunLine("gui panel");
     else if (guiLines || !renderFolder.empty()) runner.RunLine("gui");
     // The renderer of a script's pictures draws from its first line on.
@@ -342,11 +456,33 @@ int main(int argc, char** argv)
     host::GuiPass* screen = runner.Input().Gui();
     if (recorder && screen) screen->Panel().onAction = [&recorder](const std::string& what) { recorder->Note(what); };
 
-    std::istream& input = script == "-" ? std::cin : file;
     int badLines = 0;
-    while (!script.empty() && host::ReadScriptLine(input, line)) {
-        const int picturesBefore = failedPictures;
-        if (!runner.RunLine(line) && failedPictures == picturesBefore) ++badLines;
+    for (bool more = lines != nullptr; more;) {
+        switch (lines->Next(line, length, readError)) {
+        case app::ScriptLines::Outcome::Line: {
+            // A picture that could not be made is the pictures' failure, not the line's.
+            const int picturesBefore = failedPictures;
+            if (!runner.RunLine(line) && failedPictures == picturesBefore) ++badLines;
+            break;
+        }
+        case app::ScriptLines::Outcome::TooLong:
+            // Not run: its start and its length say which line it was.
+            ++badLines;
+            std::fprintf(stderr, "quellor-host: line %zu of the script is %zu bytes long, more than the %zu a line "
+                                 "may hold; not run: %s\n",
+                         lines->LineNumber(), length, app::ScriptLines::kMaxLength,
+                         host::QuotedExcerpt(line).c_str());
+            break;
+        case app::ScriptLines::Outcome::Failed:
+            ++badLines;
+            std::fprintf(stderr, "quellor-host: the script could not be read after line %zu: %s; the rest is not run\n",
+                         lines->LineNumber(), readError.c_str());
+            more = false;
+            break;
+        case app::ScriptLines::Outcome::End:
+            more = false;
+            break;
+        }
         transcript.Flush();
     }
 
@@ -356,8 +492,7 @@ int main(int argc, char** argv)
         // Interrupted, the window closes after its frame and the host unloads
         // its modules as usual.
         app::OnEndRequest(app::RequestWindowClose);
-        if (!app::RunWindow(runner, frames, screenshot.empty() ? std::filesystem::path() : inGameFolder(screenshot),
-                            [&transcript] { transcript.Flush(); }, &error)) {
+        if (!app::RunWindow(runner, frames, screenshotFile, [&transcript] { transcript.Flush(); }, &error)) {
             std::fprintf(stderr, "quellor-host: %s\n", error.c_str());
             status |= kFrontEndFailed;
         }
@@ -378,7 +513,13 @@ int main(int argc, char** argv)
     if (badLines > 0) status |= kBadLines;
     if (failedSaves > 0) status |= kSettingsNotSaved;
     if (recordingCut) status |= kRecordingCut;
-    std::printf("-- %d bad line(s), %d module(s) refused, %d failed save(s)%s; exit status %d\n", badLines,
-                failedModules, failedSaves, recordingCut ? ", the recording stopped short" : "", status);
+    const auto summary = [&] {
+        return "-- " + std::to_string(badLines) + " bad line(s), " + std::to_string(failedModules) +
+               " module(s) refused, " + std::to_string(failedSaves) + " failed save(s)" +
+               (recordingCut ? ", the recording stopped short" : "") + "; exit status " + std::to_string(status);
+    };
+    transcript.Print(summary());
+    transcript.Flush();
+    if (transcript.Failed()) status |= kTranscriptCut;
     return status;
 }

@@ -10,6 +10,9 @@
 //   TEST_MODULE_ONLOAD_THROWS          onLoad throws
 //   TEST_MODULE_LONGEST_TEXT           a version label of the longest length the host reads
 //   TEST_MODULE_TEXT_TOO_LONG          a version label a byte longer
+//   TEST_MODULE_NESTING                well formed, with a command that runs
+//                                      itself through the console and a
+//                                      variable whose change callback sets it
 
 #include <cstddef>
 #include <memory>
@@ -41,6 +44,15 @@ public:
         // One the host is asked not to keep in its stored settings.
         variableManager->registerCvar("testUnsaved", "unsaved default", "not stored", true, false, 0.0f, false, 0.0f,
                                       false);
+#ifdef TEST_MODULE_NESTING
+        variableManager->registerNotifier(
+            "testnest", [this](std::vector<std::string>) { variableManager->executeCommand("testnest"); }, "", 0);
+        variableManager->registerCvar("testEcho", "0", "set again by its own change callback", true, false, 0.0f,
+                                      false, 0.0f, false)
+            .addOnValueChanged([](std::string, CVarWrapper variable) {
+                variable.setValue(variable.getStringValue());
+            });
+#endif
 #ifdef TEST_MODULE_ONLOAD_THROWS
         throw RefusalOfTheModule("the test module refuses to load");
 #endif

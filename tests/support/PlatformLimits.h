@@ -27,7 +27,18 @@ inline constexpr const char* kSymbolicLinks = "Windows lets only privileged user
 // A module cut off is found by its ELF program headers on Linux; a DLL's
 // sections are another format, checked by the Windows loader seam.
 inline constexpr const char* kElfModules = "Windows modules are PE files, not ELF";
+// A standard stream closed, or a pipe whose reader leaves early, are made
+// with the POSIX shell's redirections, which cmd.exe does not have; and a
+// file's permission bits beyond read-only are POSIX's.
+inline constexpr const char* kPosixShell = "cmd.exe cannot close a stream or end a pipe's reader early";
+inline constexpr const char* kPermissionBits = "Windows files have no permission bits beyond read-only";
+// cmd.exe opens a file it redirects standard input from without sharing it
+// for writing: no program can write that file while the command runs.
+inline constexpr const char* kShellHoldsStandardInput = "cmd.exe holds a redirected input file against writes";
 #else
+inline constexpr const char* kShellHoldsStandardInput = nullptr;
+inline constexpr const char* kPosixShell = nullptr;
+inline constexpr const char* kPermissionBits = nullptr;
 inline constexpr const char* kFileSizeLimit = nullptr;
 inline constexpr const char* kChildPeakMemory = nullptr;
 inline constexpr const char* kFullDevice = nullptr;

@@ -66,6 +66,11 @@ std::filesystem::path HostProgramPath()
     return BuiltFile(QUELLOR_HOST_PROGRAM);
 }
 
+std::filesystem::path SdkLibraryPath()
+{
+    return BuiltFile(QUELLOR_SDK_LIBRARY);
+}
+
 std::filesystem::path TestModulePath(const std::string& name)
 {
     return BuiltFile(QUELLOR_TEST_MODULE_DIR) / (name + QUELLOR_MODULE_SUFFIX);

@@ -45,6 +45,8 @@ std::filesystem::path BuiltFile(const std::filesystem::path& path);
 std::filesystem::path QuellorModulePath();
 // The host program, quellor-host.
 std::filesystem::path HostProgramPath();
+// The SDK library the host program loads (beside it on Windows).
+std::filesystem::path SdkLibraryPath();
 // One of the small modules in tests/modules, by its file name without its
 // suffix (".so", or ".dll" on Windows).
 std::filesystem::path TestModulePath(const std::string& name);

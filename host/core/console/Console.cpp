@@ -128,6 +128,11 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
         Print("Refused value " + QuotedExcerpt(value) + " for " + name + ": " + problem + "; it stays " + QuoteText(variable->value->text));
         return false;
     }
+    if (running_.size() >= kMaxNesting) {
+        Print("Refused value " + QuotedExcerpt(value) + " for " + name + ": " + NestingProblem() + "; it stays " +
+              QuoteText(variable->value->text));
+        return false;
+    }
     const std::string oldValue = variable->value->text;
     Store(*variable->value, value);
     record_.Add(RecordKind::VariableChanged, byModule, name + " = " + QuoteText(value), name);
@@ -137,8 +142,11 @@ bool Console::SetValue(const std::string& name, const std::string& value, const 
     for (const ValueCallback& callback : callbacks_) {
         if (callback.variable == name) toRun.push_back(callback);
     }
-    for (ValueCallback& callback : toRun)
+    for (ValueCallback& callback : toRun) {
+        running_.push_back(callback.owner);
         faults_.Guard(callback.owner, "the change callback of", name, [&] { callback.callback(oldValue); });
+        running_.pop_back();
+    }
     NotifySettingsChanged();
     return true;
 }
@@ -181,8 +189,15 @@ bool Console::HasCommand(const std::string& name) const
     return std::any_of(commands_.begin(), commands_.end(), [&](const Command& command) { return command.name == name; });
 }
 
+std::string Console::NestingProblem() const
+{
+    return "module code nested " + std::to_string(kMaxNesting) + " deep (" + faults_.OwnerName(running_.back()) +
+           ") may run no more";
+}
+
 bool Console::Execute(const std::string& line)
 {
+    if (running_.size() >= kMaxNesting) return Refuse("Refused " + QuotedExcerpt(line) + ": " + NestingProblem());
     const SettingsBatch batch(*this);
     bool allRan = true;
     for (const std::string& command : SplitCommands(line)) {
@@ -256,7 +271,9 @@ bool Console::ExecuteOne(const std::string& commandLine)
     // The handler may register commands while it runs; call a copy. What
     // it does, throws included, is the module's: the line itself ran.
     const pluginsdk::CommandHandler handler = command->handler;
+    running_.push_back(command->owner);
     faults_.Guard(command->owner, "the command", name, [&] { handler(arguments); });
+    running_.pop_back();
     return true;
 }
 

@@ -88,7 +88,13 @@ public:
     // when the console refused any of its commands (a bad line, an unknown
     // command, key or menu, a value or bind it could not take); each
     // refusal is answered in the log.
+    //
+    // Module code the console runs may run console lines and set variables
+    // in turn, kMaxNesting deep at most: a line or a value past that is
+    // refused with a message naming the module, so that a command that runs
+    // itself, or a change callback that sets its own variable, ends.
     bool Execute(const std::string& line);
+    static constexpr std::size_t kMaxNesting = 16;
 
     // While one lives (they nest), changes to values and binds are not
     // saved one by one: the stored settings are told once, when the
@@ -150,6 +156,8 @@ private:
     static std::string RangeProblem(const Variable& variable, const std::string& value);
     Variable* FindVariableMutable(const std::string& name);
     void NotifySettingsChanged();
+    // Why a line or value is refused at the nesting bound, naming the module.
+    std::string NestingProblem() const;
 
     Record& record_;
     ModuleFaults& faults_;
@@ -161,6 +169,10 @@ private:
     std::deque<std::string> log_;
     int batchDepth_ = 0;
     bool settingsPending_ = false;
+    // The module code running inside the console now, innermost last: a
+    // command's handler or a change callback, which may run console lines or
+    // set variables in turn, up to kMaxNesting deep.
+    std::vector<OwnerId> running_;
 };
 
 

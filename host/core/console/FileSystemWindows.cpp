@@ -42,19 +42,72 @@ bool FileSystem::Read(const std::filesystem::path& file, std::string& contents, 
         return false;
     }
     missing = false;
-    char buffer[65536];
+    // A disk file only: a pipe or a device is no settings file.
+    LARGE_INTEGER size{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+        error = "not a regular file";
+        CloseHandle(handle);
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(size.QuadPart) > kMaxReadSize) {
+        error = "larger than " + std::to_string(kMaxReadSize) + " bytes";
+        CloseHandle(handle);
+        return false;
+    }
+    // One read for the whole file as it stands; one more finds its end.
+    contents.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+    std::size_t filled = 0;
     for (;;) {
+        if (filled == contents.size()) {
+            if (filled > kMaxReadSize) {
+                error = "larger than " + std::to_string(kMaxReadSize) + " bytes";
+                CloseHandle(handle);
+                contents.clear();
+                return false;
+            }
+            contents.resize(std::min<std::size_t>(contents.size() * 2, kMaxReadSize + 1));
+        }
         DWORD count = 0;
-        if (!ReadFile(handle, buffer, sizeof buffer, &count, nullptr)) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(contents.size() - filled, 1u << 30));
+        if (!ReadFile(handle, contents.data() + filled, wanted, &count, nullptr)) {
             error = WindowsErrorText(GetLastError(), file.filename().u8string());
             CloseHandle(handle);
+            contents.clear();
             return false;
         }
         if (count == 0) break;
-        contents.append(buffer, count);
+        filled += count;
     }
+    contents.resize(filled);
     CloseHandle(handle);
     return true;
+}
+
+bool FileSystem::Inspect(const std::filesystem::path& file, Facts& facts, std::string& error)
+{
+    facts = Facts{};
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+        error = WindowsErrorText(code, file.filename().u8string());
+        return false;
+    }
+    facts.exists = true;
+    facts.regular = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    facts.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts.permissions = attributes;
+    return true;
+}
+
+bool FileSystem::KeepPermissions(const std::filesystem::path&, const Facts&, std::string&)
+{
+    return true;
+}
+
+unsigned long ProcessId()
+{
+    return static_cast<unsigned long>(GetCurrentProcessId());
 }
 
 bool FileSystem::Write(const std::filesystem::path& file, const std::string& contents, bool exclusive, bool& taken,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <system_error>
 
 namespace host {
@@ -59,7 +60,13 @@ void SettingsStore::Load()
         Report("cannot read " + PathText(file_) + " (" + error + "); nothing will be saved this run");
         return;
     }
-    const std::string& text = loadedText_;
+    storedText_ = loadedText_;
+    storedTextKnown_ = true;
+    // As Windows editors write it, a byte-order mark may start the file; it
+    // is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view text = std::string_view(loadedText_).substr(
+        std::string_view(loadedText_).rfind(kByteOrderMark, 0) == 0 ? kByteOrderMark.size() : 0);
 
     int lineNumber = 0;
     int damaged = 0;
@@ -67,7 +74,7 @@ void SettingsStore::Load()
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        std::string line(text.substr(start, end - start));
         start = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -199,13 +206,22 @@ void SettingsStore::Save(const Console& console)
         if (enabled_) ++failedSaves_;
         return;
     }
+    std::string text = Text(console);
+    // The file already holds it: nothing to write, nothing to flush.
+    if (storedTextKnown_ && text == storedText_) return;
     std::error_code status;
     std::filesystem::create_directories(file_.parent_path(), status);
     std::string error;
-    if (!fileSystem_->ReplaceFile(file_, Text(console), error)) {
+    if (!fileSystem_->ReplaceFile(file_, text, error)) {
+        // What the file holds now is not known for sure (a folder flush
+        // that failed came after the rename): the next save writes.
+        storedTextKnown_ = false;
         ++failedSaves_;
         Report(error);
+        return;
     }
+    storedText_ = std::move(text);
+    storedTextKnown_ = true;
 }
 
 std::string SettingsStore::Text(const Console& console)

@@ -40,7 +40,8 @@ public:
     void RestoreVariables(Console& console, OwnerId owner);
     // Takes the console's current values and binds and writes the file,
     // whole or not at all (FileSystem::ReplaceFile); a failure is reported
-    // with its reason and the old file stays.
+    // with its reason and the old file stays. When the text is the one this
+    // host last read from the file or wrote to it, nothing is written.
     void Save(const Console& console);
 
     // From now on the store reads but writes nothing: neither the file nor a
@@ -82,6 +83,10 @@ private:
     int damagedLines_ = 0;
     std::filesystem::path setAside_;
     std::string loadedText_;  // the file as Load read it
+    // The file's text as this host last read or wrote it, when known: a save
+    // of the same text writes nothing.
+    std::string storedText_;
+    bool storedTextKnown_ = false;
 };
 
 

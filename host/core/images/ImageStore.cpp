@@ -2,9 +2,9 @@
 
 #include <stb_image.h>
 
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "FileSystem.h"
 
 namespace host {
 
@@ -48,18 +48,23 @@ std::shared_ptr<const Picture> ImageStore::Read(const std::string& path, std::st
     int width = 0;
     int height = 0;
     int channels = 0;
-    // Read as bytes and decoded from memory, so that the file is opened by
-    // its path as the platform names it (wide on Windows), whatever the
-    // game folder's characters.
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read as bytes, in one read, as every file the host reads (a regular
+    // file, bounded), and decoded from memory, so that the file is opened by
+    // its path as the platform names it (wide on Windows), whatever the game
+    // folder's characters.
+    std::string bytes;
+    bool missing = false;
+    std::string readError;
+    const bool read = FileSystem().Read(file, bytes, missing, readError);
     stbi_uc* pixels = nullptr;
-    if (in.is_open())
+    if (read)
         pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                        &width, &height, &channels, 4);
     if (!pixels) {
-        const char* failure = !in.is_open() ? "cannot open the file" : stbi_failure_reason();
-        const std::string reason = path + ": " + (failure ? failure : "unreadable");
+        const char* failure = !read ? nullptr : stbi_failure_reason();
+        const std::string reason =
+            path + ": " + (!read ? (missing ? std::string("cannot open the file") : readError)
+                                 : std::string(failure ? failure : "unreadable"));
         record_.Add(RecordKind::Image, "", "could not load " + reason, path);
         if (error) *error = reason;
         return nullptr;

@@ -16,9 +16,14 @@ ModuleLoaderOptions LoaderOptions(const HostOptions& options)
 
 }  // namespace
 
+std::filesystem::path Host::SettingsFile(const std::filesystem::path& gameFolder)
+{
+    return gameFolder / "bakkesmod" / "cfg" / "config.cfg";
+}
+
 Host::Host(HostOptions options)
     : images_(options.gameFolder, record_),
-      settings_(options.gameFolder / "bakkesmod" / "cfg" / "config.cfg", record_, options.persistSettings,
+      settings_(SettingsFile(options.gameFolder), record_, options.persistSettings,
                options.testing.fileSystem),
       game_(match_, hooks_, deferred_, record_, options.game),
       modules_(services_, settings_, LoaderOptions(options)),

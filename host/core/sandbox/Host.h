@@ -72,6 +72,8 @@ struct CoreKey;
 class Host {
 public:
     explicit Host(HostOptions options = {});
+    // Where a host in gameFolder keeps its stored settings.
+    static std::filesystem::path SettingsFile(const std::filesystem::path& gameFolder);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
