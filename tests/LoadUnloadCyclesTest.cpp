@@ -19,7 +19,7 @@ TEST(LoadUnloadCycles, AThousandCyclesLeaveNothingBehind)
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        host::LoadedModule* module = testsupport::LoadLine(runner, testsupport::QuellorModulePath());
+        const host::LoadedModule* module = testsupport::LoadLine(runner, testsupport::QuellorModulePath());
         ASSERT_NE(module, nullptr);
         ASSERT_TRUE(host::LibraryIsLoaded(testsupport::QuellorModulePath())) << "the question sees a loaded module";
         const host::OwnerId owner = module->id;

@@ -60,7 +60,7 @@ protected:
     host::Host* host = nullptr;
     host::ScriptRunner* runner = nullptr;
     testsupport::GuiPlayer* gui = nullptr;
-    host::LoadedModule* thrower = nullptr;
+    const host::LoadedModule* thrower = nullptr;
 };
 
 struct FaultCase {

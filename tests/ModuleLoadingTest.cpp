@@ -114,7 +114,7 @@ TEST_F(QuellorHostTest, ASecondCopyOfALoadedModuleIsRefusedAndTheFirstStays)
     EXPECT_EQ(host->modules().LastRefusal(), host::ModuleRefusal::CopyLoaded) << host->modules().LastRefusalReason();
     EXPECT_FALSE(host::LibraryIsLoaded(copy));
     ASSERT_EQ(host->modules().All().size(), 1u);
-    EXPECT_EQ(host->modules().All().front().get(), module);
+    EXPECT_EQ(host->modules().All().front(), module);
     ASSERT_NE(host->console().FindVariable("skipMissingCheckbox"), nullptr);
     EXPECT_EQ(host->console().FindVariable("skipMissingCheckbox")->owner, module->id);
     EXPECT_EQ(Value("skipMissingCheckbox"), "1");

@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<Sandbox> sandbox;
     host::Host* host = nullptr;
     host::ScriptRunner* runner = nullptr;
-    host::LoadedModule* module = nullptr;
+    const host::LoadedModule* module = nullptr;
     GuiPlayer* gui = nullptr;  // with builder.WithGui(): the player at the GUI
 };
 

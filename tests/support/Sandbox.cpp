@@ -144,10 +144,10 @@ SandboxBuilder& SandboxBuilder::WithOptions(std::function<void(host::HostOptions
     return *this;
 }
 
-host::LoadedModule* LoadLine(host::ScriptRunner& runner, const std::filesystem::path& file)
+const host::LoadedModule* LoadLine(host::ScriptRunner& runner, const std::filesystem::path& file)
 {
     if (!runner.RunLine("load " + file.u8string())) return nullptr;
-    return runner.GetHost().modules().All().back().get();
+    return runner.GetHost().modules().All().back();
 }
 
 std::unique_ptr<Sandbox> SandboxBuilder::Build() const

@@ -65,7 +65,7 @@ struct GameRooms {
 // Loads file through a load line, as a script does: the module loaded, or
 // null, with the loader's refusal (its kind and reason) left in
 // host.modules() as the line leaves it.
-host::LoadedModule* LoadLine(host::ScriptRunner& runner, const std::filesystem::path& file);
+const host::LoadedModule* LoadLine(host::ScriptRunner& runner, const std::filesystem::path& file);
 
 // The host's file operations without the flushes to the disk: what is
 // written is the same and reads back the same, but a power cut could lose
@@ -82,7 +82,7 @@ struct Sandbox {
     std::filesystem::path folder;
     std::unique_ptr<host::Host> host;
     std::unique_ptr<host::ScriptRunner> runner;
-    host::LoadedModule* module = nullptr;  // the module the builder loaded, if any
+    const host::LoadedModule* module = nullptr;  // the module the builder loaded, if any
     std::string loadError;                 // why it did not load
     std::unique_ptr<GuiPlayer> gui;        // with WithGui: the player at the GUI
 

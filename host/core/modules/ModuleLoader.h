@@ -60,7 +60,15 @@ public:
     bool Unload(const std::string& name);
     void UnloadAll();
     LoadedModule* Find(const std::string& name);
-    const std::vector<std::unique_ptr<LoadedModule>>& All() const { return modules_; }
+    // The loaded modules, in the order they were loaded: to change, for the
+    // host's own rooms; to read, for anyone holding the loader as const.
+    const std::vector<std::unique_ptr<LoadedModule>>& All() { return modules_; }
+    std::vector<const LoadedModule*> All() const
+    {
+        std::vector<const LoadedModule*> loaded;
+        for (const auto& module : modules_) loaded.push_back(module.get());
+        return loaded;
+    }
     // What the last Load did, for those who load through a line: the kind
     // of refusal (None when it loaded) and why.
     ModuleRefusal LastRefusal() const { return lastRefusal_; }
