@@ -74,8 +74,12 @@ ProgramRun RunProgram(const GameFolder& folder, const std::string& arguments,
 #endif
 #ifdef _WIN32
     // Through the wide call: the command may name paths beyond the local
-    // code page.
-    const int status = _wsystem(std::filesystem::u8path(command).c_str());
+    // code page. -1 is the shell that did not start, not the program's
+    // status: under Wine on a loaded machine cmd.exe now and then fails to
+    // start at once, and is started again.
+    int status = -1;
+    for (int attempt = 0; attempt < 3 && status == -1; ++attempt)
+        status = _wsystem(std::filesystem::u8path(command).c_str());
 #else
     const int status = std::system(command.c_str());
 #endif
