@@ -192,32 +192,43 @@ TEST_F(ComboHarness, ClosedItLooksExactlyLikeTheLibrarysCombo)
         {0, {}, "Key List", 0},
         {3, {}, "Key List", 0},
     };
-    for (const bool hovered : {false, true}) {
-        for (const Closed& c : cases) {
-            SCOPED_TRACE(std::string(c.preview) + " from position " + std::to_string(c.position));
-            ImGui::GetIO().MousePos = hovered ? ComboFrame().GetCenter() : ImVec2(700.0f, 500.0f);
-            items = c.items;
-            current = c.position;
-            drawStockCombo = false;
-            Frame();
-            Frame();
-            EXPECT_EQ(current, c.positionAfter) << "set before anything is drawn, even while closed";
-            EXPECT_FALSE(chosen);
-            const std::vector<unsigned char> ours = DrawnBytes();
-            drawStockCombo = true;
-            stockPreview = c.preview;
-            Frame();
-            Frame();
-            const std::vector<unsigned char> stock = DrawnBytes();
-            EXPECT_EQ(ours.size(), stock.size());
-            for (std::size_t i = 0; i < std::min(ours.size(), stock.size()); ++i) {
-                if (ours[i] != stock[i]) {
-                    ADD_FAILURE() << "first difference at byte " << i << " (vertex " << i / sizeof(ImDrawVert) << ")";
-                    break;
+    // Hovered by the mouse, and with the keyboard's cursor on it (the
+    // navigation highlight around the frame).
+    for (const bool navigated : {false, true}) {
+        beforeCombo = [this, navigated] {
+            if (!navigated) return;
+            context->NavId = ComboId();
+            context->NavDisableHighlight = false;
+        };
+        for (const bool hovered : {false, true}) {
+            for (const Closed& c : cases) {
+                SCOPED_TRACE(std::string(c.preview) + " from position " + std::to_string(c.position) +
+                             (navigated ? ", with the keyboard's cursor on it" : ""));
+                ImGui::GetIO().MousePos = hovered ? ComboFrame().GetCenter() : ImVec2(700.0f, 500.0f);
+                items = c.items;
+                current = c.position;
+                drawStockCombo = false;
+                Frame();
+                Frame();
+                EXPECT_EQ(current, c.positionAfter) << "set before anything is drawn, even while closed";
+                EXPECT_FALSE(chosen);
+                const std::vector<unsigned char> ours = DrawnBytes();
+                drawStockCombo = true;
+                stockPreview = c.preview;
+                Frame();
+                Frame();
+                const std::vector<unsigned char> stock = DrawnBytes();
+                EXPECT_EQ(ours.size(), stock.size());
+                for (std::size_t i = 0; i < std::min(ours.size(), stock.size()); ++i) {
+                    if (ours[i] != stock[i]) {
+                        ADD_FAILURE() << "first difference at byte " << i << " (vertex " << i / sizeof(ImDrawVert) << ")";
+                        break;
+                    }
                 }
             }
         }
     }
+    beforeCombo = nullptr;
 }
 
 TEST_F(ComboHarness, AClickOpensTheListWithAnEmptyActiveFilterOnTheSameFrame)
