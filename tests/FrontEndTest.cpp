@@ -217,8 +217,15 @@ TEST(FrontEnds, RenderPlaysTheModulesPictureScriptAndKeepsTheStoredSettings)
     testsupport::GameFolder folder;
     const std::string stored = "skipKeybind \"F5\"\nbind F5 \"togglequellor\"\nnot a setting\n";
     testsupport::WriteFile(folder.ConfigFile(), stored);
-    const ProgramRun run = RunHost(folder, ModuleOption(testsupport::QuellorModulePath()) + " --render pictures");
+    const ProgramRun run =
+        RunHost(folder, ModuleOption(testsupport::QuellorModulePath()) + " --render pictures --record session.txt");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // The picture script is no part of the session recorded: its replay
+    // binds nothing and draws no pictures.
+    const std::string recorded = testsupport::ReadFile(folder.Path() / "session.txt");
+    EXPECT_NE(recorded.find("load "), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("picture "), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("click"), std::string::npos) << recorded;
     EXPECT_NE(run.out.find("settings  nothing is written to " + folder.ConfigFile().string() + " this run\n"),
               std::string::npos)
         << run.out;
@@ -302,6 +309,7 @@ TEST(FrontEnds, APictureIsNoFileTheRunUsesOtherwise)
         const char* what;
         std::string target;  // the picture line's file, from the game folder
         std::string arguments;
+        std::string before = "";  // script lines before the picture's
     };
     testsupport::GameFolder folder;
     const std::string stored = "skipMissingCheckbox \"1\"\n";
@@ -313,11 +321,12 @@ TEST(FrontEnds, APictureIsNoFileTheRunUsesOtherwise)
         {"its own script", "script.txt", ""},
         {"the stored settings", "bakkesmod/cfg/config.cfg", ""},
         {"a module loaded", "copy-of-good.so", "--module copy-of-good.so"},
+        {"a module a line of the script loaded", "copy-of-good.so", "", "load copy-of-good.so\n"},
         {"the recording", "session.txt", "--record session.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string script = "frame 2\npicture " + c.target + "\n";
+        const std::string script = c.before + "frame 2\npicture " + c.target + "\n";
         testsupport::WriteFile(folder.Path() / "script.txt", script);
         const ProgramRun run = RunHost(folder, c.arguments + " --script script.txt");
         EXPECT_EQ(run.status, 32) << run.out << run.err;

@@ -419,8 +419,8 @@ const ButtonCase kButtonCases[] = {
     {"EndMatchWithNoTeamSize", "End match", {"start 0"}, {"end", "start 3"}, nullptr},
     // Ending a match while a replay plays plays it out, then ends it.
     {"EndMatchWhileAReplayPlays", "End match", {"togglequellor", "goal blue"}, {"end", "start 3"}, nullptr},
-    {"EndMatchOnceItIsOver", "End match", {"end"}, {"end", "start 3"}, nullptr},
-    {"EndMatchWithNoMatchOn", "End match", {"stop"}, {"end", "start 3"}, nullptr},
+    {"EndMatchOnceItIsOver", "End match", {"end"}, {"start 3"}, nullptr},
+    {"EndMatchWithNoMatchOn", "End match", {"stop"}, {"start 3"}, nullptr},
     {"SettingsOpens", "Settings", {}, {"openmenu settings"}, nullptr},
     {"SettingsCloses", "Settings", {"openmenu settings"}, {"closemenu settings"}, nullptr},
 };

@@ -753,6 +753,21 @@ TEST(Program, NothingTheProgramWritesIsAFileItUsesOtherwise)
              return std::make_pair("--module mods/Q" + suffix + " --script play.txt --record mods/Q" + suffix,
                                    folder.Path() / "mods" / ("Q" + suffix));
          }},
+        {"a module a load line of the script loads", nullptr,
+         [suffix](const GameFolder& folder) {
+             std::filesystem::create_directories(folder.Path() / "mods");
+             std::filesystem::copy_file(testsupport::QuellorModulePath(), folder.Path() / "mods" / ("Q" + suffix));
+             WriteFile(folder.Path() / "loads.txt", "load mods/Q" + suffix + "\n");
+             return std::make_pair("--script loads.txt --record mods/Q" + suffix, folder.Path() / "mods" / ("Q" + suffix));
+         }},
+        {"the picture script --render plays", nullptr,
+         [suffix](const GameFolder& folder) {
+             std::filesystem::create_directories(folder.Path() / "mods");
+             std::filesystem::copy_file(testsupport::TestModulePath("good"), folder.Path() / "mods" / ("own" + suffix));
+             const std::filesystem::path script = WriteFile(folder.Path() / "mods/own.pictures.txt", "frame 2\n");
+             return std::make_pair("--module mods/own" + suffix + " --script play.txt --render pictures --record mods/own.pictures.txt",
+                                   script);
+         }},
         // A copy of the program and of the library it loads (beside it on
         // Windows; first on the library path on Linux), so that a slip here
         // destroys no file of the build.

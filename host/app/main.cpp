@@ -151,13 +151,6 @@ int BadUsage(const std::string& problem)
     return kNothingRan;
 }
 
-// Whether a script line is a picture line.
-bool IsPictureLine(const std::string& line)
-{
-    const std::vector<std::string> words = host::SplitWords(host::Trim(line));
-    return !words.empty() && words.front() == "picture";
-}
-
 // Whether a text can be a script line's word: it holds no line break.
 bool IsOneLine(const std::string& text)
 {
@@ -234,6 +227,11 @@ bool RenderPictures(host::ScriptRunner& runner, app::HeadlessPictures& pictures,
                 continue;
             }
             ++failed;
+            if (outcome == app::ScriptLines::Outcome::TooLong)
+                std::fprintf(stderr, "quellor-host: --render: line %zu of %s is %zu bytes long, more than the %zu a line "
+                                     "may hold; not run: %s\n",
+                             lines.LineNumber(), OneLine(host::PathText(script)).c_str(), length,
+                             app::ScriptLines::kMaxLength, host::QuotedExcerpt(line).c_str());
             if (outcome == app::ScriptLines::Outcome::Failed) {
                 std::fprintf(stderr, "quellor-host: --render: cannot read %s after line %zu: %s\n",
                              OneLine(host::PathText(script)).c_str(), lines.LineNumber(), error.c_str());
@@ -267,6 +265,7 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
+            if (!outputOpen) return kNothingRan;
             PrintUsage(stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kAllWell : kNothingRan;
         }
@@ -335,15 +334,6 @@ int main(int argc, char** argv)
         files.Reads("the library " + host::PathText(library), library);
     if (!recordFile.empty()) files.Writes("--record", recordFile);
     if (!screenshotFile.empty()) files.Writes("--screenshot", screenshotFile);
-    // A picture line writes too, where its script says, once it runs: into
-    // the --render folder as well, which is the pictures' own.
-    const app::RunFiles beforePictures = files;
-    if (!renderFolder.empty()) files.WritesInto("the --render folder", inGameFolder(renderFolder));
-    if (const std::string clash = files.Clash(); !clash.empty()) {
-        std::fprintf(stderr, "quellor-host: %s; nothing was run or written\n", OneLine(clash).c_str());
-        return kNothingRan;
-    }
-
     std::unique_ptr<app::ScriptLines> lines;
     if (!scriptFile.empty()) {
         std::string error;
@@ -365,6 +355,7 @@ int main(int argc, char** argv)
     // read through first also shows, before anything runs, that it reads.
     bool guiLines = false;
     bool pictureLines = false;
+    std::vector<std::string> loaded = modules;  // every module the run loads, as named
     std::string line;
     std::size_t length = 0;
     std::string readError;
@@ -378,9 +369,28 @@ int main(int argc, char** argv)
             }
             if (outcome != app::ScriptLines::Outcome::Line) continue;
             guiLines = guiLines || host::ScriptRunner::NeedsGui(line);
-            pictureLines = pictureLines || IsPictureLine(line);
+            std::string named;
+            const host::ScriptRunner::FileUse use = host::ScriptRunner::FileOf(line, named);
+            if (use == host::ScriptRunner::FileUse::Reads) {
+                files.Reads("the module " + named, inGameFolder(named));
+                loaded.push_back(named);
+            }
+            pictureLines = pictureLines || use == host::ScriptRunner::FileUse::Writes;
         }
         lines->Rewind();
+    }
+    // --render reads each loaded module's picture script.
+    if (!renderFolder.empty()) {
+        for (const std::string& module : loaded)
+            files.Reads("the picture script of " + module, inGameFolder(module).replace_extension(".pictures.txt"));
+    }
+    // A picture line writes too, where its script says, once it runs: into
+    // the --render folder as well, which is the pictures' own.
+    const app::RunFiles beforePictures = files;
+    if (!renderFolder.empty()) files.WritesInto("the --render folder", inGameFolder(renderFolder));
+    if (const std::string clash = files.Clash(); !clash.empty()) {
+        std::fprintf(stderr, "quellor-host: %s; nothing was run or written\n", OneLine(clash).c_str());
+        return kNothingRan;
     }
 
     app::RecordingFile recordOutput;
@@ -413,6 +423,8 @@ int main(int argc, char** argv)
         const std::filesystem::path path = std::filesystem::u8path(file);
         written = path.is_relative() ? pictureFolder / path : path;
         app::RunFiles withPicture = beforePictures;
+        for (const host::LoadedModule* module : runner.GetHost().modules().All())
+            withPicture.Reads("the module " + host::PathText(module->file), module->file);
         withPicture.Writes("the picture " + host::PathText(written), written);
         error = withPicture.Clash();
         if (error.empty() && pictures.Save(written, error)) return true;
@@ -497,10 +509,12 @@ int main(int argc, char** argv)
             status |= kFrontEndFailed;
         }
     }
+    // The picture scripts are no part of the session: a recording of it
+    // replays without them, and changes no stored setting either.
+    runner.SetRecorder(nullptr);
     if (!renderFolder.empty() &&
         !RenderPictures(runner, pictures, inGameFolder(renderFolder), pictureFolder, transcript))
         status |= kFrontEndFailed;
-    runner.SetRecorder(nullptr);
     if (screen) screen->Panel().onAction = nullptr;
     if (recorder) recorder->Finish();
     host.UnloadModules();

@@ -78,7 +78,11 @@ bool TeammateJoins(const Host& host, Lines& lines, std::string&)
 bool EndMatch(const Host& host, Lines& lines, std::string&)
 {
     const int size = host.match().MaxTeamSize();
-    lines = {"end", "start " + std::to_string(size > 0 ? size : kPanelTeamSize)};
+    const std::string next = "start " + std::to_string(size > 0 ? size : kPanelTeamSize);
+    // A match that is over already, or none at all, has only its next: so
+    // the panel always leaves a match to play.
+    if (host.game().MatchOn() && !host.match().Over()) lines = {"end", next};
+    else lines = {next};
     return true;
 }
 

@@ -58,6 +58,16 @@ bool ScriptRunner::TakePicture(const std::string& file, std::string& error)
     return true;
 }
 
+ScriptRunner::FileUse ScriptRunner::FileOf(const std::string& rawLine, std::string& file)
+{
+    const std::string line = Trim(rawLine);
+    if (line.empty()) return FileUse::None;
+    const ScriptVerb* verb = RowOf(line, SplitWords(line));
+    if (!verb || std::string(verb->usage) != "FILE" || line.size() <= std::string(verb->name).size()) return FileUse::None;
+    file = Trim(line.substr(std::string(verb->name).size()));
+    return verb->kind == ScriptVerb::Kind::Input ? FileUse::Writes : FileUse::Reads;
+}
+
 bool ScriptRunner::RunLine(const std::string& rawLine, std::string* error)
 {
     const std::string line = Trim(rawLine);

@@ -104,6 +104,11 @@ public:
     // Whether a line needs a GUI to act (its row says so): a program starts
     // its GUI before the first line of a script that has one.
     static bool NeedsGui(const std::string& line);
+    // The file a line names (the rows whose word is FILE), and what the line
+    // does with it: a match line reads it (a module loaded), an input line
+    // writes it (a picture). A program checks them before it runs a script.
+    enum class FileUse { None, Reads, Writes };
+    static FileUse FileOf(const std::string& line, std::string& file);
 
 private:
     // Runs a line that is not recorded; a bad line's reason goes to the
