@@ -638,6 +638,30 @@ long PeakKilobytes([[maybe_unused]] const std::vector<std::string>& arguments)
 #endif
 }
 
+// The program's peak memory in kilobytes, with these options after --game,
+// playing play.txt as write makes it. The script is written straight into
+// its file: the child's peak counts what this process holds when it starts it.
+long PeakPlaying(const GameFolder& folder, const std::function<void(std::ostream&)>& write,
+                 std::vector<std::string> options = {})
+{
+    {
+        std::ofstream script(folder.Path() / "play.txt", std::ios::binary | std::ios::trunc);
+        write(script);
+    }
+    std::vector<std::string> arguments = {"--game", folder.Path().string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"--script", "play.txt"});
+    return PeakKilobytes(arguments);
+}
+
+// A large run within 8 MB of a small one: memory that does not grow with it.
+void ExpectNoGrowth(long small, long large, const std::string& sizes)
+{
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LT(large, small + 8 * 1024) << "kilobytes at its peak: " << small << " and " << large << ", for " << sizes;
+}
+
 // The program prints its transcript as it goes and keeps a bounded part of
 // it: a script of 400,000 lines runs in the memory of one of 4,000.
 TEST(Program, ALongScriptRunsInBoundedMemory)
@@ -645,23 +669,16 @@ TEST(Program, ALongScriptRunsInBoundedMemory)
     QUELLOR_SKIP_WITHOUT(kChildPeakMemory);
     GameFolder folder;
     const auto peak = [&](int lines) {
-        {
-            // Written a line at a time: the child's peak counts what this
-            // process holds when it starts it.
-            std::ofstream script(folder.Path() / "play.txt", std::ios::binary | std::ios::trunc);
-            script << "start 3\n";
-            for (int i = 0; i < lines; ++i)
-                script << (i % 2 ? "-- a note, number " : "no_such_command ") << i << '\n';
-        }
-        return PeakKilobytes({"--game", folder.Path().string(), "--module",
-                                      testsupport::QuellorModulePath().string(), "--script", "play.txt"});
+        return PeakPlaying(
+            folder,
+            [lines](std::ostream& script) {
+                script << "start 3\n";
+                for (int i = 0; i < lines; ++i)
+                    script << (i % 2 ? "-- a note, number " : "no_such_command ") << i << '\n';
+            },
+            {"--module", testsupport::QuellorModulePath().string()});
     };
-    const long small = peak(4000);
-    const long large = peak(400000);
-    ASSERT_GT(small, 0);
-    ASSERT_GT(large, 0);
-    EXPECT_LT(large, small + 8 * 1024) << "kilobytes at its peak: " << small << " for 4,000 lines, " << large
-                                       << " for 400,000";
+    ExpectNoGrowth(peak(4000), peak(400000), "4,000 and 400,000 lines");
 }
 
 // Usage is checked whole before anything runs: every option's value, the
@@ -972,20 +989,13 @@ TEST(Program, AnEnormousScriptLineRunsInTheMemoryOfAShortOne)
     QUELLOR_SKIP_WITHOUT(kChildPeakMemory);
     GameFolder folder;
     const auto peak = [&](std::size_t pairs) {
-        {
-            std::ofstream script(folder.Path() / "play.txt", std::ios::binary | std::ios::trunc);
+        return PeakPlaying(folder, [pairs](std::ostream& script) {
             script << "start 3\n";
             for (std::size_t i = 0; i < pairs; ++i) script << "a ";
             script << "\nnote after\n";
-        }
-        return PeakKilobytes({"--game", folder.Path().string(), "--script", "play.txt"});
+        });
     };
-    const long small = peak(10);
-    const long large = peak(16u << 20);  // 32 MB of "a a a ..."
-    ASSERT_GT(small, 0);
-    ASSERT_GT(large, 0);
-    EXPECT_LT(large, small + 8 * 1024) << "kilobytes at its peak: " << small << " for a short line, " << large
-                                       << " for one of 32 MB";
+    ExpectNoGrowth(peak(10), peak(16u << 20), "a short line and one of 32 MB of \"a a a ...\"");
 }
 
 // A module whose command runs itself through the console, or whose change
