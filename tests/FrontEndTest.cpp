@@ -257,7 +257,15 @@ TEST(FrontEnds, RenderWithNothingToDrawOrNowhereToPutItExits32)
     testsupport::GameFolder folder;
     testsupport::WriteFile(folder.Path() / "afile", "x");
     const std::filesystem::path own = testsupport::TestModulePath("good");
+    // A module of one's own whose picture script holds a line longer than a
+    // line may be: named on standard error with its number and length.
+    std::filesystem::create_directories(folder.Path() / "mods");
+    std::filesystem::copy_file(own, folder.Path() / "mods" / own.filename());
+    testsupport::WriteFile(folder.Path() / "mods" / own.filename().replace_extension(".pictures.txt"),
+                           "frame 2\nnote " + std::string(70000, 'x') + "\n");
     const std::vector<Case> cases = {
+        {"a picture script's line too long", ModuleOption(folder.Path() / "mods" / own.filename()) + " --render pictures",
+         "bytes long, more than the"},
         {"a module with no picture script", ModuleOption(own) + " --render pictures", "no picture script"},
         {"no module", "--render pictures", "no picture script"},
         {"a folder that is a file", ModuleOption(testsupport::QuellorModulePath()) + " --render afile",
